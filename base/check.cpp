@@ -1,0 +1,37 @@
+#include "base/check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace check {
+namespace {
+
+Handler currentHandler = nullptr;
+const char* programName = nullptr;
+
+[[noreturn]] void finish(const Failure& failure) {
+    if (currentHandler != nullptr) currentHandler(failure);
+    std::exit(failure.status);
+}
+
+}  // namespace
+
+void setHandler(Handler handler) { currentHandler = handler; }
+
+void setProgramName(const char* name) { programName = name; }
+
+void fail(const char* expression, const char* file, int line, const char* function) {
+    std::fflush(stdout);
+    const char* name = programName != nullptr ? programName : program_invocation_short_name;
+    std::fprintf(stderr, "%s: %s:%d: %s: Check `%s' failed.\n", name, file, line, function, expression);
+    std::fflush(stderr);
+    finish(Failure{expression, file, line, function, 1});
+}
+
+void stop(int status) {
+    std::fflush(stdout);
+    finish(Failure{nullptr, nullptr, 0, nullptr, status});
+}
+
+}  // namespace check

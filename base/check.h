@@ -1,0 +1,37 @@
+#pragma once
+// The always-on check: a failed condition flushes standard output, reports
+// `<program>: <file>:<line>: <function>: Check `<expression>' failed.` on standard
+// error and ends the program with exit status 1. Unlike assert it is never
+// compiled away. Tests and fuzzers replace the final step with a handler that
+// throws, so a failing check can be asserted on without ending the process.
+
+namespace check {
+
+struct Failure {
+    const char* expression;  // null for stop(): the program ends without a report
+    const char* file;
+    int line;
+    const char* function;
+    int status;              // the exit status the program would end with
+};
+
+using Handler = void (*)(const Failure&);
+
+// Installs the handler called after the report is written; null restores the
+// default, which exits with the failure's status. A handler that returns
+// also ends the program with that status.
+void setHandler(Handler handler);
+
+// Name shown in front of every report; defaults to the running program's name.
+void setProgramName(const char* name);
+
+[[noreturn]] void fail(const char* expression, const char* file, int line, const char* function);
+
+// Ends the program with `status` without a check report (standard output is
+// flushed first). Used where a message already said what went wrong.
+[[noreturn]] void stop(int status);
+
+}  // namespace check
+
+#define CHECK(expr) \
+    ((expr) ? static_cast<void>(0) : ::check::fail(#expr, __FILE__, __LINE__, __func__))

@@ -1,0 +1,41 @@
+#include "base/stage.h"
+
+namespace {
+
+// One row per program, oldest first.
+constexpr StageTraits kStages[] = {
+    // stage, name,
+    //   sphere roots, colour materials,
+    //   perspective, lights, point lights, materials, checkerboards, other-material check,
+    //   numObjects, extended objects, grids,
+    //   depth window, grid rendering, statistics
+    {Stage::Silhouette, "silhouette",
+     SphereRoots::UnitDirectionSmaller, true,
+     false, false, false, false, false, "false",
+     false, false, false,
+     12.0f, 17.0f, false, false},
+    {Stage::Shapes, "shapes",
+     SphereRoots::Smaller, true,
+     true, true, false, false, false, "false",
+     true, true, false,
+     12.0f, 17.0f, false, false},
+    {Stage::Lumen, "lumen",
+     SphereRoots::Full, false,
+     true, true, true, true, false, "!strcmp(token, \"PhongMaterial\")",
+     true, true, false,
+     12.0f, 17.0f, false, false},
+    {Stage::Voxel, "voxel",
+     SphereRoots::Full, false,
+     true, true, true, true, false, "!strcmp(token, \"PhongMaterial\")",
+     true, true, true,
+     11.0f, 15.0f, true, true},
+    {Stage::Studio, "studio",
+     SphereRoots::Full, false,
+     true, true, true, true, true, "false",
+     true, true, true,
+     11.0f, 15.0f, true, true},
+};
+
+}  // namespace
+
+const StageTraits& traitsOf(Stage stage) { return kStages[static_cast<int>(stage)]; }

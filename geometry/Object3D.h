@@ -1,0 +1,38 @@
+#pragma once
+
+#include "geometry/BoundingBox.h"
+#include "geometry/hit.h"
+#include "geometry/ray.h"
+
+class Material;
+
+// Everything that can stand in a scene. intersect follows one protocol: an
+// intersection at parameter t is accepted only if tmin < t < h.getT() (both
+// strict); then the object calls h.set and answers true, otherwise it leaves h
+// alone and answers false. Containers pass h and tmin down unchanged.
+class Object3D {
+public:
+    Object3D() = default;
+    Object3D(const Object3D&) = delete;
+    Object3D& operator=(const Object3D&) = delete;
+    virtual ~Object3D() = default;
+
+    virtual bool intersect(const Ray& r, Hit& h, float tmin) = 0;
+    // Recomputes bounds of this object and of everything below it.
+    virtual void setBounds() = 0;
+    // Writes a description ending with a newline to standard output.
+    virtual void print() = 0;
+#ifdef RT_PREVIEW
+    // Draws the object in the OpenGL preview (defined in preview/).
+    virtual void paint() = 0;
+#endif
+
+    BoundingBox getBoundingBox() const { return bounds; }
+
+    bool isGroup = false;
+    bool isTri = false;
+    Material* material = nullptr;  // borrowed; null for groups, transforms and grids
+
+protected:
+    BoundingBox bounds;
+};

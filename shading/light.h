@@ -1,0 +1,28 @@
+#pragma once
+
+#include "math/vectors.h"
+
+// A light tells a shading routine from which direction, with which colour and
+// from how far light arrives at a point.
+class Light {
+public:
+    Light() = default;
+    explicit Light(const Vec3f& c) : color(c) {}
+    Light(const Light&) = delete;
+    Light& operator=(const Light&) = delete;
+    virtual ~Light() = default;
+
+    // dir: unit vector from p towards the light; distance: how far the light is
+    // (+infinity for a light at infinity). All three outputs are always written.
+    virtual void getIllumination(const Vec3f& p, Vec3f& dir, Vec3f& col, float& distance) const = 0;
+    virtual void print() const = 0;
+#ifdef RT_PREVIEW
+    // Configures and enables OpenGL light `id` (defined in preview/).
+    virtual void glInit(int id) const = 0;
+#endif
+
+protected:
+    Vec3f color;
+};
+
+// DirectionalLight and PointLight follow below.

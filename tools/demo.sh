@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs every program on its bundled examples in a scratch copy under
+# <build>/demo/, leaving examples/ untouched, and lists the images written.
+# A program's folder may hold a demo.sh that says how to run it there (it gets
+# the programs' folder in $BIN); otherwise the program is run without arguments.
+set -euo pipefail
+build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "$build/bin" && pwd)
+demo="$build/demo"
+rm -rf "$demo"
+mkdir -p "$demo"
+cp -R "$root/examples/." "$demo/"
+status=0
+for dir in "$demo"/*/; do
+  program=$(basename "$dir")
+  echo "=== $program"
+  if [ -f "$dir/demo.sh" ]; then
+    (cd "$dir" && BIN="$bin" bash ./demo.sh) || { echo "!!! $program failed"; status=1; }
+  elif [ -x "$bin/$program" ]; then
+    (cd "$dir" && "$bin/$program") || { echo "!!! $program failed"; status=1; }
+  else
+    echo "(not built)"
+  fi
+done
+echo
+echo "Images written under $demo:"
+find "$demo" -newer "$demo" \( -name '*.tga' -o -name '*.png' -o -name '*.ppm' \) | sort | sed 's/^/  /'
+exit $status
