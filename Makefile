@@ -19,5 +19,10 @@ demo: all
 bench: all
 	cmake --build $(BUILD) --target bench
 
+# Runs every fuzz target for FUZZ_SECONDS seconds (clang build in build-fuzz/).
+FUZZ_SECONDS ?= 60
+fuzz:
+	tools/fuzz.sh $(FUZZ_SECONDS)
+
 clean:
 	rm -rf $(BUILD)

@@ -26,12 +26,22 @@ public:
     // Draws the object in the OpenGL preview (defined in preview/).
     virtual void paint() = 0;
 #endif
+    // How many primitive intersection tests one intersect call makes when that
+    // number is the same for every ray; -1 when it depends on the ray.
+    virtual int intersectionTestCount() const = 0;
 
     BoundingBox getBoundingBox() const { return bounds; }
 
     bool isGroup = false;
     bool isTri = false;
     Material* material = nullptr;  // borrowed; null for groups, transforms and grids
+    // Bookkeeping of the grids listing this object, so that a walk need not
+    // ask it again in a later cell (Grid::ask): the walk that last asked it
+    // (0: none) and its intersectionTestCount, taken when it was listed.
+    struct GridMark {
+        unsigned long long walk = 0;
+        int tests = -1;
+    } gridMark;
 
 protected:
     BoundingBox bounds;

@@ -25,4 +25,36 @@ protected:
     Vec3f color;
 };
 
-// DirectionalLight and PointLight follow below.
+// A light infinitely far away: the same direction everywhere, at distance
+// +infinity. (shapes' scenes use it too; they ignore the distance.)
+class DirectionalLight : public Light {
+public:
+    // d is the direction the light travels in, stored normalised (a zero
+    // vector stays zero).
+    DirectionalLight(const Vec3f& d, const Vec3f& c);
+
+    void getIllumination(const Vec3f& p, Vec3f& dir, Vec3f& col, float& distance) const override;
+    void print() const override;
+#ifdef RT_PREVIEW
+    void glInit(int id) const override;
+#endif
+
+private:
+    Vec3f direction;
+};
+
+// A light at one position, of the same colour at every distance (no
+// attenuation).
+class PointLight : public Light {
+public:
+    PointLight(const Vec3f& p, const Vec3f& c);
+
+    void getIllumination(const Vec3f& p, Vec3f& dir, Vec3f& col, float& distance) const override;
+    void print() const override;
+#ifdef RT_PREVIEW
+    void glInit(int id) const override;
+#endif
+
+private:
+    Vec3f position;
+};

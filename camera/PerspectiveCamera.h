@@ -1,0 +1,36 @@
+#pragma once
+
+#include "camera/Camera.h"
+
+// Rays from one eye point, fanned out over the field of view `angle`
+// (radians, the full angle between opposite edge midpoints). The offsets
+// from the centre map to sines of angles that grow linearly across the image,
+// with cos(angle / 2) along the view direction for every ray: not a flat
+// image plane.
+class PerspectiveCamera : public Camera {
+public:
+    // direction and up are normalised; nothing makes them perpendicular.
+    PerspectiveCamera(Vec3f center, Vec3f direction, Vec3f up, float angle);
+
+    Ray generateRay(Vec2f point) const override;
+    void print() const override;
+#ifdef RT_PREVIEW
+    void glInit(int w, int h) override;
+    void glPlaceCamera() override;
+#endif
+    void dollyCamera(float dist) override;
+    void truckCamera(float dx, float dy) override;
+    // Normalises direction after the rotation.
+    void rotateCamera(float rx, float ry) override;
+
+    Vec3f getCenter() const { return center; }
+    Vec3f getDirection() const { return direction; }
+    Vec3f getUp() const { return up; }
+    float getAngle() const { return angle; }
+
+private:
+    Vec3f center;
+    Vec3f direction;
+    Vec3f up;
+    float angle;
+};

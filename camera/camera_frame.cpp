@@ -1,0 +1,62 @@
+#include "camera/camera_frame.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "math/matrix.h"
+
+namespace camera_frame {
+namespace {
+
+// Closest the view direction may come to up, and to straight away from it, in radians.
+constexpr double kMinTilt = 0.01;
+constexpr double kMaxTilt = 3.13;
+
+Vec3f horizontalAxis(const Vec3f& direction, const Vec3f& up) {
+    Vec3f horizontal;
+    Vec3f::Cross3(horizontal, direction, up);
+    horizontal.Normalize();
+    return horizontal;
+}
+
+// ry limited so that tilt - ry, the angle between up and the rotated direction, stays in range.
+float clampTilt(float tilt, float ry) {
+    if (double(tilt) - double(ry) > kMaxTilt) return float(double(tilt) - kMaxTilt);
+    if (double(tilt) - double(ry) < kMinTilt) return float(double(tilt) - kMinTilt);
+    return ry;
+}
+
+std::ostream& operator<<(std::ostream& out, const Vec3f& v) {
+    return out << v.x() << ", " << v.y() << ", " << v.z();
+}
+
+}  // namespace
+
+void dolly(Vec3f& center, const Vec3f& direction, float dist) { center = center + direction * dist; }
+
+void truck(Vec3f& center, const Vec3f& direction, const Vec3f& up, float dx, float dy) {
+    Vec3f horizontal = horizontalAxis(direction, up);
+    Vec3f screenUp;
+    Vec3f::Cross3(screenUp, horizontal, direction);
+    center = center + (horizontal * dx + screenUp * dy);
+}
+
+void orbit(Vec3f& center, Vec3f& direction, const Vec3f& up, float rx, float ry) {
+    Vec3f horizontal = horizontalAxis(direction, up);
+    float tilt = float(std::acos(double(up.Dot3(direction))));
+    Matrix rotation = Matrix::MakeAxisRotation(up, rx);
+    rotation *= Matrix::MakeAxisRotation(horizontal, clampTilt(tilt, ry));
+    rotation.Transform(center);
+    rotation.TransformDirection(direction);
+}
+
+void print(const char* title, const Vec3f& center, const Vec3f& direction, const Vec3f& up, const char* lensLabel,
+           float lensValue) {
+    std::cout << title << std::endl;
+    std::cout << "\tCentered at: " << center << std::endl;
+    std::cout << "\tDirection : " << direction << std::endl;
+    std::cout << "\tUp: " << up << std::endl;
+    std::cout << lensLabel << lensValue << std::endl;
+}
+
+}  // namespace camera_frame

@@ -1,0 +1,60 @@
+#include "geometry/Transform.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+// Determinants smaller in magnitude make the matrix singular.
+constexpr float kSingularThreshold = 1e-8f;
+
+}  // namespace
+
+Transform::Transform(const Matrix& m, Object3D* o) : mat(m), obj(o) {
+    invertible = mat.TryInverse(inverse, kSingularThreshold);
+    if (invertible) inverse.Transpose(inverseTranspose);
+}
+
+// The object-space direction is the exact image of the world direction, so
+// the parameter t names the same point on both rays and tmin and the hit's t
+// are used unchanged.
+bool Transform::intersect(const Ray& r, Hit& h, float tmin) {
+    if (!invertible) {
+        // The inversion itself prints its message and stops the program.
+        Matrix unused;
+        mat.Inverse(unused, kSingularThreshold);
+        return false;
+    }
+    Vec3f direction = r.getDirection();
+    inverse.TransformDirection(direction);
+    Vec3f origin = r.getOrigin();
+    inverse.Transform(origin);
+    if (!obj->intersect(Ray(direction, origin), h, tmin)) return false;
+    Vec3f normal = h.getNormal();
+    inverseTranspose.TransformDirection(normal);
+    normal.Normalize();
+    h.set(h.getT(), h.getMaterial(), normal, r);
+    return true;
+}
+
+void Transform::setBounds() {
+    obj->setBounds();
+    BoundingBox box = obj->getBoundingBox();
+    Vec3f lo = box.getMin();
+    Vec3f hi = box.getMax();
+    Vec3f first = lo;
+    mat.Transform(first);
+    bounds = BoundingBox(first, first);
+    for (int corner = 1; corner < 8; ++corner) {
+        Vec3f p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
+        mat.Transform(p);
+        bounds.includePoint(p);
+    }
+}
+
+void Transform::print() {
+    std::cout << "Transform: " << std::endl;
+    mat.Write(stdout);
+    std::fflush(stdout);
+    obj->print();
+}

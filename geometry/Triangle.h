@@ -1,0 +1,28 @@
+#pragma once
+
+#include "geometry/Object3D.h"
+#include "geometry/OwnedColorMaterial.h"
+
+class Triangle : public Object3D {
+public:
+    // The face normal follows the right-hand rule over a -> b -> c (zero for a
+    // degenerate triangle). m is borrowed.
+    Triangle(Vec3f a, Vec3f b, Vec3f c, Material* m);
+    // Owns a material made from the colour and names the colour in its print line.
+    Triangle(Vec3f a, Vec3f b, Vec3f c, Vec3f color);
+
+    // Edges and corners do not belong to the triangle. Reports the face normal,
+    // not turned towards the ray.
+    bool intersect(const Ray& r, Hit& h, float tmin) override;
+    void setBounds() override;
+    void print() override;
+#ifdef RT_PREVIEW
+    void paint() override;
+#endif
+    int intersectionTestCount() const override { return 1; }
+
+private:
+    Vec3f verts[3];
+    Vec3f normal;
+    OwnedColorMaterial colorMaterial;
+};

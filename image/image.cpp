@@ -1,0 +1,276 @@
+#include "image/image.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Null when the pixels do not fit in memory, so that the constructor can
+// refuse them with a check instead of ending in an uncaught exception.
+Vec3f* allocatePixels(int w, int h) { return new (std::nothrow) Vec3f[std::size_t(w) * std::size_t(h)]; }
+
+// The bytes left in a file from the current position on.
+long long bytesLeft(FILE* file) {
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return end < here ? 0 : end - here;
+}
+
+// A loader allocates the image its header announces only when the file holds
+// its pixel bytes. A shorter file is read on, byte by byte, to the ReadByte
+// check that refuses it, so a header that asks for gigabytes costs nothing.
+void checkPixelBytesPresent(FILE* file, int width, int height) {
+    if (width < 0 || height < 0) return;  // the constructor refuses those
+    unsigned long long needed = 3ULL * unsigned(width) * unsigned(height);
+    if (static_cast<unsigned long long>(bytesLeft(file)) >= needed) return;
+    for (unsigned long long i = 0; i < needed; i++) ReadByte(file);
+}
+
+// Every save and load first checks the name and its suffix (case-sensitive).
+void checkFileName(const char* filename, const char* suffix) {
+    CHECK(filename != NULL);
+    std::size_t length = std::strlen(filename);
+    const char* ext = length >= 4 ? filename + length - 4 : "";
+    if (!std::strcmp(suffix, ".ppm")) {
+        CHECK(!strcmp(ext,".ppm"));
+    } else {
+        CHECK(!strcmp(ext,".tga"));
+    }
+}
+
+FILE* openForReading(const char* filename) {
+    FILE* file = std::fopen(filename, "rb");
+    CHECK(file != NULL);
+    return file;
+}
+
+// An image file being written under the name "<target>.tmp<pid>" beside its
+// target, renamed into place by commit() once complete. Until then the
+// target is untouched, and the temporary file is removed if the write fails:
+// by the destructor when a check handler throws, and by an exit handler when
+// the check ends the program (exit runs no destructors of the stack).
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const char* target)
+        : targetPath(target), temporaryPath(targetPath + ".tmp" + std::to_string(getpid())) {
+        registerExitHandler();
+        FILE* file = std::fopen(temporaryPath.c_str(), "wb");
+        CHECK(file != NULL);
+        stream = file;
+        pending = this;
+    }
+    ~TemporaryFile() { discard(); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    FILE* file() const { return stream; }
+
+    // Closing reports the last buffered write; only a complete file is renamed.
+    void commit() {
+        int closed = std::fclose(stream);
+        stream = nullptr;
+        CHECK(closed == 0);
+        int renamed = std::rename(temporaryPath.c_str(), targetPath.c_str());
+        CHECK(renamed == 0);
+        pending = nullptr;
+    }
+
+private:
+    void discard() {
+        if (pending != this) return;
+        pending = nullptr;
+        if (stream != nullptr) std::fclose(stream);
+        stream = nullptr;
+        std::remove(temporaryPath.c_str());
+    }
+
+    static void discardPending() {
+        if (pending != nullptr) pending->discard();
+    }
+    static void registerExitHandler() {
+        static bool registered = (std::atexit(discardPending) == 0);
+        (void)registered;
+    }
+
+    static TemporaryFile* pending;  // the file being written, if any
+
+    std::string targetPath;
+    std::string temporaryPath;
+    FILE* stream = nullptr;
+};
+
+TemporaryFile* TemporaryFile::pending = nullptr;
+
+// The four header lines of a PPM are read with a line reader of at most 99
+// characters; a line that cannot be read reads as empty.
+void readHeaderLine(FILE* file, char (&line)[100]) {
+    line[0] = '\0';
+    if (std::fgets(line, sizeof line, file) == NULL) line[0] = '\0';
+}
+
+Vec3f colorOfBytes(unsigned char r, unsigned char g, unsigned char b) {
+    return Vec3f(r / 255.0f, g / 255.0f, b / 255.0f);
+}
+
+}  // namespace
+
+Image::Image(int w, int h) : width(w), height(h) {
+    CHECK(w >= 0 && h >= 0);
+    CHECK(static_cast<long long>(w) * h <= MAX_PIXELS);
+    data.reset(allocatePixels(w, h));
+    CHECK(data != nullptr);
+}
+
+Image::Image(Image&& other) noexcept
+    : width(std::exchange(other.width, 0)), height(std::exchange(other.height, 0)), data(std::move(other.data)) {}
+
+Image& Image::operator=(Image&& other) noexcept {
+    width = std::exchange(other.width, 0);
+    height = std::exchange(other.height, 0);
+    data = std::move(other.data);
+    return *this;
+}
+
+void Image::SetAllPixels(const Vec3f& color) {
+    std::size_t count = std::size_t(width) * std::size_t(height);
+    for (std::size_t i = 0; i < count; i++) data[i] = color;
+}
+
+unsigned char ClampColorComponent(float c) {
+    float t = c * 255;
+    if (!(t >= 0)) return 0;  // negative or NaN
+    if (t > 255) return 255;
+    return static_cast<unsigned char>(static_cast<int>(t));
+}
+
+void WriteByte(FILE* file, unsigned char b) {
+    std::size_t success = std::fwrite(&b, 1, 1, file);
+    CHECK(success == 1);
+}
+
+unsigned char ReadByte(FILE* file) {
+    unsigned char b = 0;
+    std::size_t success = std::fread(&b, 1, 1, file);
+    CHECK(success == 1);
+    return b;
+}
+
+// ---------------------------------------------------------------------------
+// PPM
+
+void Image::SavePPM(const char* filename) const {
+    checkFileName(filename, ".ppm");
+    TemporaryFile output(filename);
+    FILE* file = output.file();
+    std::fprintf(file, "P6\n");
+    std::fprintf(file, "# Creator: Image::SavePPM()\n");
+    std::fprintf(file, "%d %d\n", width, height);
+    std::fprintf(file, "255\n");
+    for (int y = height - 1; y >= 0; y--) {
+        for (int x = 0; x < width; x++) {
+            const Vec3f& v = GetPixel(x, y);
+            WriteByte(file, ClampColorComponent(v.r()));
+            WriteByte(file, ClampColorComponent(v.g()));
+            WriteByte(file, ClampColorComponent(v.b()));
+        }
+    }
+    output.commit();
+}
+
+std::unique_ptr<Image> Image::LoadPPM(const char* filename) {
+    checkFileName(filename, ".ppm");
+    std::unique_ptr<FILE, int (*)(FILE*)> input(openForReading(filename), std::fclose);
+    FILE* file = input.get();
+    char tmp[100];
+    readHeaderLine(file, tmp);
+    CHECK(strstr(tmp,"P6"));
+    readHeaderLine(file, tmp);
+    CHECK(tmp[0] == '#');
+    readHeaderLine(file, tmp);
+    int width = 0, height = 0;
+    std::sscanf(tmp, "%d %d", &width, &height);
+    readHeaderLine(file, tmp);
+    CHECK(strstr(tmp,"255"));
+
+    checkPixelBytesPresent(file, width, height);
+    auto answer = std::make_unique<Image>(width, height);
+    for (int y = height - 1; y >= 0; y--) {
+        for (int x = 0; x < width; x++) {
+            unsigned char r = ReadByte(file);
+            unsigned char g = ReadByte(file);
+            unsigned char b = ReadByte(file);
+            answer->SetPixel(x, y, colorOfBytes(r, g, b));
+        }
+    }
+    return answer;
+}
+
+// ---------------------------------------------------------------------------
+// TGA
+
+void Image::SaveTGA(const char* filename) const {
+    checkFileName(filename, ".tga");
+    CHECK(width <= 65535 && height <= 65535);  // the header holds 16-bit sizes
+    TemporaryFile output(filename);
+    FILE* file = output.file();
+    // The 18-byte header: uncompressed true colour, 24 bits, top row first.
+    for (int i = 0; i < 18; i++) {
+        unsigned char byte = 0;
+        if (i == 2) byte = 2;
+        else if (i == 12) byte = width % 256;
+        else if (i == 13) byte = width / 256;
+        else if (i == 14) byte = height % 256;
+        else if (i == 15) byte = height / 256;
+        else if (i == 16) byte = 24;
+        else if (i == 17) byte = 32;
+        WriteByte(file, byte);
+    }
+    for (int y = height - 1; y >= 0; y--) {
+        for (int x = 0; x < width; x++) {
+            const Vec3f& v = GetPixel(x, y);
+            WriteByte(file, ClampColorComponent(v.b()));
+            WriteByte(file, ClampColorComponent(v.g()));
+            WriteByte(file, ClampColorComponent(v.r()));
+        }
+    }
+    output.commit();
+}
+
+std::unique_ptr<Image> Image::LoadTGA(const char* filename) {
+    checkFileName(filename, ".tga");
+    std::unique_ptr<FILE, int (*)(FILE*)> input(openForReading(filename), std::fclose);
+    FILE* file = input.get();
+    int width = 0, height = 0;
+    for (int i = 0; i < 18; i++) {
+        unsigned char tmp = ReadByte(file);
+        if (i == 2) CHECK(tmp == 2);
+        else if (i == 12) width += tmp;
+        else if (i == 13) width += 256 * tmp;
+        else if (i == 14) height += tmp;
+        else if (i == 15) height += 256 * tmp;
+        else if (i == 16) CHECK(tmp == 24);
+        else if (i == 17) CHECK(tmp == 32);
+        else CHECK(tmp == 0);
+    }
+
+    checkPixelBytesPresent(file, width, height);
+    auto answer = std::make_unique<Image>(width, height);
+    for (int y = height - 1; y >= 0; y--) {
+        for (int x = 0; x < width; x++) {
+            unsigned char b = ReadByte(file);
+            unsigned char g = ReadByte(file);
+            unsigned char r = ReadByte(file);
+            answer->SetPixel(x, y, colorOfBytes(r, g, b));
+        }
+    }
+    return answer;
+}

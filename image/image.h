@@ -1,0 +1,66 @@
+#pragma once
+// A rectangle of floating-point RGB colours, one Vec3f per pixel, row after
+// row: pixel (x, y) is element y * width + x, with y = 0 the bottom row. The
+// buffer stores any float unchanged; colours are clamped to bytes only when a
+// file is written. Both file writers store the top row first, so a picture
+// rendered with y pointing up is stored upright.
+//
+// An image owns its pixels alone: it can be moved (a function returning an
+// image hands over the one it built) but not copied.
+
+#include <cstdio>
+#include <memory>
+
+#include "math/vectors.h"
+
+class Image {
+public:
+    // The largest image held in memory: 2^28 pixels (3 GiB of colours),
+    // a 16384 x 16384 picture. Larger sizes are refused before allocating.
+    static constexpr long long MAX_PIXELS = 1LL << 28;
+
+    Image(int w, int h);
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    ~Image() = default;
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+    const Vec3f& GetPixel(int x, int y) const {
+        CHECK(x >= 0 && x < width);
+        CHECK(y >= 0 && y < height);
+        return data[y * width + x];
+    }
+    void SetPixel(int x, int y, const Vec3f& color) {
+        CHECK(x >= 0 && x < width);
+        CHECK(y >= 0 && y < height);
+        data[y * width + x] = color;
+    }
+    void SetAllPixels(const Vec3f& color);
+
+    // Binary PPM ("P6", one comment line, "w h", "255", then RGB bytes) and
+    // uncompressed 24-bit TGA (BGR bytes, top row first). The file is written
+    // under a temporary name beside `filename` and renamed into place when
+    // complete, so a failed write leaves whatever stood there before.
+    void SavePPM(const char* filename) const;
+    void SaveTGA(const char* filename) const;
+
+    // Read exactly the variants the writers produce.
+    static std::unique_ptr<Image> LoadPPM(const char* filename);
+    static std::unique_ptr<Image> LoadTGA(const char* filename);
+
+private:
+    int width;
+    int height;
+    std::unique_ptr<Vec3f[]> data;
+};
+
+// c * 255 truncated toward zero, limited to 0..255; a NaN gives 0.
+unsigned char ClampColorComponent(float c);
+
+// One byte, checked: a byte that cannot be written or read stops the program.
+void WriteByte(FILE* file, unsigned char b);
+unsigned char ReadByte(FILE* file);

@@ -1,0 +1,16 @@
+// chaosplot: draws the attractor of an iterated function system by the chaos
+// game and writes it as a TGA image (options in ifs/chaosplot_options.h).
+
+#include "ifs/IFS.h"
+#include "ifs/chaosplot_options.h"
+#include "image/image.h"
+
+int main(int argc, char** argv) {
+    ChaosplotOptions options = parseOptions(argc, argv);
+    checkOptions(options);
+    Image image(options.width, options.height);
+    IFS ifs(options.input);
+    ifs.render(image, static_cast<int>(options.points), options.iters);
+    image.SaveTGA(options.output);
+    return 0;
+}

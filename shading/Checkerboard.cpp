@@ -1,0 +1,28 @@
+#include "shading/Checkerboard.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+// floor(coordinate / size), in double; a point on a cell face belongs to the
+// cell above it.
+int cellIndex(float coordinate, float size) { return int(std::floor(double(coordinate) / double(size))); }
+
+}  // namespace
+
+Checkerboard::Checkerboard(Material* m1, Material* m2, float size) : material1(m1), material2(m2), size(size) {}
+
+const Material* Checkerboard::materialAt(const Vec3f& p) const {
+    // Summed without sign so the lowest bit is that of the exact sum, negative
+    // indices included, and no sum can overflow.
+    unsigned sum = unsigned(cellIndex(p.x(), size)) + unsigned(cellIndex(p.y(), size)) +
+                   unsigned(cellIndex(p.z(), size));
+    return (sum & 1u) != 0 ? material1 : material2;
+}
+
+Vec3f Checkerboard::shade(const Ray& ray, const Hit* hit, const Vec3f& dirToLight, const Vec3f& lightColor) const {
+    return materialAt(hit->getIntersectionPoint())->shade(ray, hit, dirToLight, lightColor);
+}
+
+void Checkerboard::print() const { std::cout << "Checkerboard of size " << size << "." << std::endl; }

@@ -1,0 +1,252 @@
+#include "ifs/IFS.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CheckFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void throwFailure(const check::Failure& failure) {
+    throw CheckFailed(failure.expression != nullptr ? failure.expression : "<stop>");
+}
+
+// The generator drand48 is defined as, written out independently of the C
+// library: X' = (0x5DEECE66D * X + 0xB) mod 2^48, the result X' / 2^48. An
+// unseeded generator starts from X = 0.
+class Drand48 {
+public:
+    double next() {
+        state = (0x5DEECE66DULL * state + 0xBULL) & ((1ULL << 48) - 1);
+        return std::ldexp(double(state), -48);
+    }
+
+private:
+    std::uint64_t state = 0;
+};
+
+// Puts the C library's generator back into its unseeded state, so that the
+// test's own sequence runs in step with it.
+void restartDrand48() {
+    unsigned short zero[3] = {0, 0, 0};
+    seed48(zero);
+}
+
+struct Point {
+    float x, y;
+};
+
+// One map as the description file gives it: x' = a x + b y + c, y' = d x + e y + f.
+struct Map {
+    float probability;
+    float a, b, c, d, e, f;
+};
+
+class IFSTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        check::setHandler(throwFailure);
+        restartDrand48();
+    }
+    void TearDown() override {
+        check::setHandler(nullptr);
+        fs::remove(file);
+    }
+
+    const char* describe(const std::string& text) {
+        std::ofstream(file) << text;
+        return file.c_str();
+    }
+    const char* describe(const std::vector<Map>& maps) {
+        std::string text = std::to_string(maps.size()) + "\n";
+        for (const Map& m : maps) {
+            char line[200];
+            std::snprintf(line, sizeof line, "%.9g\n%.9g %.9g %.9g\n%.9g %.9g %.9g\n0 0 1\n", m.probability, m.a, m.b,
+                          m.c, m.d, m.e, m.f);
+            text += line;
+        }
+        return describe(text);
+    }
+
+    std::string failedCheck(const std::string& description) {
+        try {
+            IFS ifs(describe(description));
+        } catch (const CheckFailed& failure) {
+            return failure.what();
+        }
+        return "";
+    }
+
+    std::string file = (fs::temp_directory_path() / ("ifs_test_" + std::to_string(getpid()) + ".txt")).string();
+};
+
+// The chaos game worked out independently: starting points drawn y first,
+// then one draw per point and iteration, the iterations the outer loop.
+std::vector<Point> expectedPoints(const std::vector<Map>& maps, int points, int iters) {
+    Drand48 random;
+    std::vector<Point> result(points);
+    for (Point& p : result) {
+        p.y = float(random.next());
+        p.x = float(random.next());
+    }
+    for (int iteration = 0; iteration < iters; iteration++) {
+        for (Point& p : result) {
+            double r = random.next(), sum = 0;
+            size_t chosen = maps.size() - 1;
+            for (size_t i = 0; i < maps.size(); i++) {
+                sum += maps[i].probability;
+                if (sum > r) {
+                    chosen = i;
+                    break;
+                }
+            }
+            const Map& m = maps[chosen];
+            p = Point{m.a * p.x + m.b * p.y + m.c, m.d * p.x + m.e * p.y + m.f};
+        }
+    }
+    return result;
+}
+
+// The white pixels the points give in a w x h image.
+std::vector<bool> expectedPixels(const std::vector<Point>& points, int w, int h) {
+    std::vector<bool> white(size_t(w) * h, false);
+    for (const Point& p : points) {
+        float sx = w * p.x, sy = h * p.y;
+        if (sx > -1 && sx < w && sy > -1 && sy < h) white[size_t(int(sy)) * w + size_t(int(sx))] = true;
+    }
+    return white;
+}
+
+int whitePixels(const Image& image) {
+    int count = 0;
+    for (int y = 0; y < image.Height(); y++)
+        for (int x = 0; x < image.Width(); x++) {
+            const Vec3f& c = image.GetPixel(x, y);
+            if (c.r() == 1 && c.g() == 1 && c.b() == 1) count++;
+            else EXPECT_TRUE(c.r() == 0 && c.g() == 0 && c.b() == 0) << x << "," << y;
+        }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(IFSTest, RandTransformPicksTheFirstPartialSumAboveTheDrawAndLeavesTheRestToTheLast) {
+    IFS ifs(describe(std::vector<Map>{{0.25f, 1, 0, 0, 0, 1, 0}, {0.25f, 1, 0, 0, 0, 1, 0}, {0.25f, 1, 0, 0, 0, 1, 0}}));
+    Drand48 random;
+    int counts[3] = {0, 0, 0};
+    for (int k = 0; k < 2000; k++) {
+        double r = random.next();
+        int expected = r < 0.25 ? 0 : r < 0.5 ? 1 : 2;  // 2 also takes [0.75, 1)
+        int chosen = ifs.randTransform();
+        ASSERT_EQ(chosen, expected) << "draw " << k << ": " << r;
+        counts[chosen]++;
+    }
+    EXPECT_GT(counts[2], counts[0] + counts[1] - 200);  // about half of the draws
+}
+
+TEST_F(IFSTest, RenderDrawsStartingPointsYFirstThenMovesAllPointsOnceEachIteration) {
+    const std::vector<Map> maps = {
+        {0.3f, 0.5f, 0, 0, 0, 0.5f, 0},
+        {0.3f, 0.5f, 0, 0.5f, 0, 0.5f, 0},
+        {0.4f, 0.25f, 0.25f, 0.25f, -0.25f, 0.25f, 0.75f},
+    };
+    for (int iters : {0, 1, 4}) {
+        restartDrand48();
+        IFS ifs(describe(maps));
+        Image image(64, 48);
+        ifs.render(image, 300, iters);
+        std::vector<bool> expected = expectedPixels(expectedPoints(maps, 300, iters), 64, 48);
+        int expectedCount = 0;
+        for (int y = 0; y < 48; y++)
+            for (int x = 0; x < 64; x++) {
+                bool white = image.GetPixel(x, y).r() == 1;
+                EXPECT_EQ(white, expected[size_t(y) * 64 + x]) << "iters " << iters << " pixel " << x << "," << y;
+                expectedCount += expected[size_t(y) * 64 + x];
+            }
+        EXPECT_EQ(whitePixels(image), expectedCount);
+        EXPECT_GT(expectedCount, 100);  // the comparison covers a real picture
+    }
+}
+
+TEST_F(IFSTest, OnlyPointsInsideTheUnitSquareAreDrawn) {
+    struct Case {
+        float x, y;  // where the single map sends every point
+        int column, row;  // -1: nothing drawn
+    } cases[] = {
+        {0.5f, 0.5f, 50, 50},  {-0.001f, 0.5f, 0, 50}, {0.5f, -0.009f, 50, 0}, {0.999f, 0.999f, 99, 99},
+        {1.0f, 0.5f, -1, -1},  {-0.01f, 0.5f, -1, -1}, {0.5f, 1.0f, -1, -1},   {1e30f, 0.5f, -1, -1},
+        {NAN, 0.5f, -1, -1},   {0.5f, -INFINITY, -1, -1},
+    };
+    for (const Case& c : cases) {
+        IFS ifs(describe(std::vector<Map>{{1, 0, 0, c.x, 0, 0, c.y}}));
+        Image image(100, 100);
+        ifs.render(image, 50, 1);
+        if (c.column < 0) {
+            EXPECT_EQ(whitePixels(image), 0) << c.x << "," << c.y;
+        } else {
+            EXPECT_EQ(whitePixels(image), 1) << c.x << "," << c.y;
+            EXPECT_EQ(image.GetPixel(c.column, c.row).r(), 1) << c.x << "," << c.y;
+        }
+    }
+}
+
+TEST_F(IFSTest, NoPointsGiveABlackImage) {
+    IFS ifs(describe(std::vector<Map>{{1, 0, 0, 0.5f, 0, 0, 0.5f}}));
+    Image image(10, 10);
+    image.SetAllPixels(Vec3f(1, 0, 0));
+    ifs.render(image, 0, 10);
+    EXPECT_EQ(whitePixels(image), 0);
+    try {
+        ifs.render(image, -1, 10);
+        FAIL() << "a negative point count was accepted";
+    } catch (const CheckFailed& failure) {
+        EXPECT_STREQ(failure.what(), "points >= 0");
+    }
+}
+
+TEST_F(IFSTest, TheThirdRowOfAMapHasNoEffect) {
+    IFS ifs(describe("1\n1\n0 0 0.25\n0 0 0.75\n3 4 5\n"));
+    Image image(4, 4);
+    ifs.render(image, 10, 1);
+    EXPECT_EQ(whitePixels(image), 1);
+    EXPECT_EQ(image.GetPixel(1, 3).r(), 1);
+}
+
+TEST_F(IFSTest, DescriptionsThatCannotBeReadFailAClearCheck) {
+    struct Case {
+        const char* description;
+        const char* expression;
+    } cases[] = {
+        {"", "scanned == 1"},
+        {"maps", "scanned == 1"},
+        {"0\n", "num_transforms >= 1"},
+        {"-3\n", "num_transforms >= 1"},
+        {"2\n1\n0 0 0.5 0 0 0.5 0 0 1\n", "scanned == 1"},             // ends after a complete map
+        {"2000000000\n1\n0 0 0.5 0 0 0.5 0 0 1\n", "scanned == 1"},  // nothing is allocated up front
+        {"1\n1\n0 0 0.5 0 0\n", "scanned == 1"},                      // an incomplete map
+        {"1\n1 0 0 0.5 0 0 0.5 0 0 1\n", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(failedCheck(c.description), c.expression) << c.description;
+}
+
+TEST_F(IFSTest, AMissingDescriptionFileFailsAClearCheck) {
+    try {
+        IFS ifs("no such description.txt");
+        FAIL() << "the missing file was accepted";
+    } catch (const CheckFailed& failure) {
+        EXPECT_STREQ(failure.what(), "file != NULL");
+    }
+}

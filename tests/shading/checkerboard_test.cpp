@@ -1,0 +1,104 @@
+#include "shading/Checkerboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shading/PhongMaterial.h"
+#include "shading_test_support.h"
+
+namespace {
+
+// Answers shade with its own tag colour and remembers what it was asked.
+class TagMaterial : public Material {
+public:
+    explicit TagMaterial(const Vec3f& tag) : tag(tag) {}
+    Vec3f shade(const Ray& ray, const Hit* hit, const Vec3f& dirToLight, const Vec3f& lightColor) const override {
+        lastRay = &ray;
+        lastHit = hit;
+        lastDirToLight = &dirToLight;
+        lastLightColor = &lightColor;
+        return tag;
+    }
+    void print() const override {}
+
+    Vec3f tag;
+    mutable const Ray* lastRay = nullptr;
+    mutable const Hit* lastHit = nullptr;
+    mutable const Vec3f* lastDirToLight = nullptr;
+    mutable const Vec3f* lastLightColor = nullptr;
+};
+
+const Vec3f kOdd(1, 0, 0), kEven(0, 1, 0);
+
+TEST(Checkerboard, OddCellsGetTheFirstMaterialEvenCellsTheSecond) {
+    struct Case {
+        float size;
+        Vec3f point;
+        Vec3f tag;
+    };
+    const Case cases[] = {
+        {1, Vec3f(0.5f, 0.5f, 0.5f), kEven},       // cell (0, 0, 0)
+        {1, Vec3f(1.5f, 0.5f, 0.5f), kOdd},        // (1, 0, 0)
+        {1, Vec3f(-0.5f, 0.5f, 0.5f), kOdd},       // (-1, 0, 0): floor, not truncation towards 0
+        {1, Vec3f(-0.5f, -0.5f, 0.5f), kEven},     // sum -2
+        {1, Vec3f(-0.5f, -0.5f, -0.5f), kOdd},     // sum -3: odd below zero too
+        {1, Vec3f(1, 0.5f, 0.5f), kOdd},           // on a face: the cell above, index 1
+        {1, Vec3f(0, 0.5f, 0.5f), kEven},          // on the face at 0: cell 0
+        {1, Vec3f(-1, 0.5f, 0.5f), kOdd},          // on the face at -1: cell -1
+        {1, Vec3f(2, 3, 4), kOdd},                 // on a corner: (2, 3, 4)
+        {0.5f, Vec3f(0.75f, 0.25f, 0.25f), kOdd},  // (1, 0, 0)
+        {0.5f, Vec3f(-0.25f, -0.25f, -0.25f), kOdd},
+        {2, Vec3f(3, 1, -1), kEven},               // (1, 0, -1)
+        {2, Vec3f(3, 2, -1), kOdd},                // (1, 1, -1)
+    };
+    TagMaterial odd(kOdd), even(kEven);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " point (" << c.point.x() << ", " << c.point.y()
+                                        << ", " << c.point.z() << ")");
+        Checkerboard board(&odd, &even, c.size);
+        Hit hit = hitAt(c.point, Vec3f(0, 0, 1), &board);
+        expectNear(board.shade(Ray(), &hit, Vec3f(0, 0, 1), Vec3f(1, 1, 1)), c.tag, 0);
+    }
+}
+
+TEST(Checkerboard, PassesItsFourArgumentsOn) {
+    TagMaterial odd(kOdd), even(kEven);
+    Checkerboard board(&odd, &even, 1);
+    Hit hit = hitAt(Vec3f(1.5f, 0.5f, 0.5f), Vec3f(0, 0, 1), &board);
+    Ray ray(Vec3f(0, 0, -1), Vec3f(1.5f, 0.5f, 3));
+    Vec3f dirToLight(0, 1, 0), lightColor(0.5f, 0.5f, 0.5f);
+    board.shade(ray, &hit, dirToLight, lightColor);
+    EXPECT_EQ(odd.lastRay, &ray);
+    EXPECT_EQ(odd.lastHit, &hit);
+    EXPECT_EQ(odd.lastDirToLight, &dirToLight);
+    EXPECT_EQ(odd.lastLightColor, &lightColor);
+    EXPECT_EQ(even.lastHit, nullptr);
+}
+
+TEST(Checkerboard, HasBlackColoursNoWeightsAndIndexOneWhateverItsMaterials) {
+    PhongMaterial shiny(Vec3f(1, 1, 1), Vec3f(1, 1, 1), 10, Vec3f(1, 1, 1), Vec3f(1, 1, 1), 1.5f);
+    Checkerboard board(&shiny, &shiny, 1);
+    expectNear(board.flatColor(), Vec3f(0, 0, 0), 0);
+    EXPECT_EQ(board.reflectWeight(), 0.0f);
+    EXPECT_EQ(board.transparency(), 0.0f);
+    EXPECT_EQ(board.getIndex(), 1.0f);
+}
+
+TEST(Checkerboard, PrintsItsCellSize) {
+    struct Case {
+        float size;
+        const char* text;
+    };
+    const Case cases[] = {{0.5f, "Checkerboard of size 0.5.\n"}, {1, "Checkerboard of size 1.\n"},
+                          {2.1234567f, "Checkerboard of size 2.12346.\n"}};
+    TagMaterial odd(kOdd), even(kEven);
+    for (const Case& c : cases) {
+        Checkerboard board(&odd, &even, c.size);
+        testing::internal::CaptureStdout();
+        board.print();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+    }
+}
+
+}  // namespace
