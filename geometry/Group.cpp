@@ -7,28 +7,28 @@
 Group::Group(int maxN) : maxN(maxN) {
     // The capacity comes from a count in a scene file.
     CHECK(maxN >= 0);
-    members = std::make_unique<Object3D*[]>(maxN);
     isGroup = true;
 }
 
 void Group::addObject(Object3D* o) {
-    if (n < maxN) members[n++] = o;
+    if (static_cast<int>(members.size()) < maxN) members.push_back(o);
 }
 
 Object3D* Group::firstObject() {
     retrievalIndex = 0;
-    return n > 0 ? members[0] : nullptr;
+    return members.empty() ? nullptr : members[0];
 }
 
 Object3D* Group::nextObject() {
+    int n = getNumObjects();
     if (retrievalIndex < n) ++retrievalIndex;
     return retrievalIndex < n ? members[retrievalIndex] : nullptr;
 }
 
 bool Group::intersect(const Ray& r, Hit& h, float tmin) {
     bool result = false;
-    for (int i = 0; i < n; ++i) {
-        if (members[i]->intersect(r, h, tmin)) result = true;
+    for (Object3D* member : members) {
+        if (member->intersect(r, h, tmin)) result = true;
     }
     return result;
 }
@@ -36,6 +36,7 @@ bool Group::intersect(const Ray& r, Hit& h, float tmin) {
 void Group::setBounds() {
     // An empty group has no box; the batch driver reports an empty scene
     // before it gets here.
+    int n = getNumObjects();
     CHECK(n > 0);
     members[0]->setBounds();
     bounds = members[0]->getBoundingBox();
@@ -47,7 +48,7 @@ void Group::setBounds() {
 
 void Group::print() {
     std::cout << "--Group [" << maxN << "]--" << std::endl;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < getNumObjects(); ++i) {
         std::cout << '\t' << i << ')';
         members[i]->print();
     }
@@ -56,8 +57,8 @@ void Group::print() {
 
 int Group::intersectionTestCount() const {
     int total = 0;
-    for (int i = 0; i < n; ++i) {
-        int count = members[i]->intersectionTestCount();
+    for (const Object3D* member : members) {
+        int count = member->intersectionTestCount();
         if (count < 0) return -1;
         total += count;
     }

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <memory>
+#include <vector>
 
 #include "geometry/Object3D.h"
 
 // An ordered collection of objects of fixed capacity: the inner node of the
 // scene tree. It borrows its members; destroying it releases only its array.
+// The array grows with the members added, up to the capacity, so a capacity
+// read from a file costs nothing until members arrive.
 class Group : public Object3D {
 public:
     explicit Group(int maxN);
 
     // Appends o; on a full group the object is dropped without a message.
     void addObject(Object3D* o);
-    int getNumObjects() const { return n; }
+    int getNumObjects() const { return static_cast<int>(members.size()); }
 
     // One cursor per group: an iteration must not be interleaved with another
     // over the same group. Both return null past the last member.
@@ -30,8 +32,7 @@ public:
     int intersectionTestCount() const override;
 
 private:
-    std::unique_ptr<Object3D*[]> members;
-    int n = 0;
+    std::vector<Object3D*> members;
     int maxN;
     int retrievalIndex = 0;
 };

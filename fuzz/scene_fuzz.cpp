@@ -1,0 +1,61 @@
+// The scene reader in every dialect, then a tiny render of what it read, the
+// way the program of that dialect renders: the first byte picks the dialect,
+// the rest is the scene text.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "base/stage.h"
+#include "fuzz/fuzz_support.h"
+#include "programs/batch.h"
+#include "programs/depth.h"
+#include "programs/render.h"
+#include "scene/scene_parser.h"
+
+namespace {
+
+constexpr int kResolution = 6;  // pixels per side
+constexpr int kGridCells = 4;   // grid cells per axis
+
+void renderAsItsProgramWould(SceneParser& scene) {
+    const StageTraits& traits = traitsOf(scene.getStage());
+    checkRenderable(&scene);
+    switch (scene.getStage()) {
+        case Stage::Silhouette:
+            renderDepth(kResolution, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,
+                        traits.depthHi);
+            renderColor(kResolution, &scene, -std::numeric_limits<float>::infinity());
+            break;
+        case Stage::Shapes:
+            render(kResolution, &scene, 0, diffuseShading);
+            break;
+        case Stage::Lumen:
+            render(kResolution, &scene, 0, rayTrace);
+            break;
+        case Stage::Voxel:
+        case Stage::Studio: {
+            GridRoot installed;
+            renderFast(kResolution, &scene, 0, rayTrace, kGridCells, installed);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::prepare();
+    if (size == 0) return 0;
+    const Stage stage = static_cast<Stage>(data[0] % 5);
+    FILE* stream = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "r");
+    if (stream == nullptr) return 0;  // fmemopen refuses an empty buffer
+    std::unique_ptr<FILE, int (*)(FILE*)> closer(stream, std::fclose);
+    fuzz::guarded([&] {
+        SceneParser scene(stream, stage);
+        renderAsItsProgramWould(scene);
+    });
+    return 0;
+}

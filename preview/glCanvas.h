@@ -1,0 +1,32 @@
+#pragma once
+
+class SceneParser;
+
+// The preview window: shows a scene through its own camera and lights, lets
+// the mouse move that camera and hands the `r` key to a render callback.
+// GLUT calls plain functions, so all state is class-wide.
+class GLCanvas {
+public:
+    GLCanvas();
+    ~GLCanvas() = default;
+
+    // Stores the scene (borrowed) and the callback, opens the window and runs
+    // the GLUT event loop; does not return while the window exists.
+    void initialize(SceneParser* scene, void (*renderFunction)());
+
+private:
+    static void display();
+    static void reshape(int w, int h);
+    static void mouse(int button, int state, int x, int y);
+    static void motion(int x, int y);
+    static void keyboard(unsigned char key, int x, int y);
+
+    // The three world axes of length 1 with arrowheads; leaves lighting off.
+    static void drawAxes();
+
+    static void (*renderFunction)();
+    static SceneParser* scene;
+    static int mouseButton;
+    static int mouseX;
+    static int mouseY;
+};

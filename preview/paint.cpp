@@ -1,0 +1,128 @@
+// How every object draws itself in the preview: as OpenGL triangles, each
+// primitive first setting its material.
+
+#include <GL/gl.h>
+
+#include <memory>
+
+#include "accel/Grid.h"
+#include "geometry/Group.h"
+#include "geometry/Plane.h"
+#include "geometry/Sphere.h"
+#include "geometry/Transform.h"
+#include "geometry/Triangle.h"
+#include "shading/Material.h"
+
+namespace {
+
+// A primitive read before the scene's first material has none; it is drawn
+// in OpenGL's default material rather than in whatever the previous object set.
+void useMaterial(const Material* material) {
+    if (material) {
+        material->glSetMaterial();
+        return;
+    }
+    const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+    const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
+    const GLfloat black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0);
+}
+
+void emit(const Vec3f& normal, const Vec3f& position) {
+    glNormal3f(normal.x(), normal.y(), normal.z());
+    glVertex3f(position.x(), position.y(), position.z());
+}
+
+void vertex(const Vec3f& position) { glVertex3f(position.x(), position.y(), position.z()); }
+
+// The sphere's tessellation: 25 bands of latitude, 50 sectors of longitude,
+// y the polar axis.
+const int kBands = 25;
+const int kSectors = 50;
+const double kPi = 3.14159265359;
+const double kHalfPi = 1.570796326795;
+
+float latitude(int i) { return float(i / float(kBands) * kPi - kHalfPi); }
+float longitude(int j) { return float(j / float(kSectors) * 2 * kPi); }
+
+Vec3f unitDirection(float phi, float theta) {
+    return Vec3f(float(std::cos(double(phi)) * std::cos(double(theta))), float(std::sin(double(phi))),
+                 float(std::cos(double(phi)) * std::sin(double(theta))));
+}
+
+}  // namespace
+
+void Group::paint() {
+    for (Object3D* member : members) member->paint();
+}
+
+void Transform::paint() {
+    glPushMatrix();
+    std::unique_ptr<float[]> columns(mat.glGet());
+    glMultMatrixf(columns.get());
+    obj->paint();
+    glPopMatrix();
+}
+
+void Sphere::paint() {
+    useMaterial(material);
+    // Each corner scaled by the radius; the normal is that point normalised.
+    auto corner = [this](int i, int j) {
+        Vec3f point = unitDirection(latitude(i), longitude(j)) * radius;
+        Vec3f normal = point;
+        normal.Normalize();
+        emit(normal, point + center);
+    };
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < kBands; i++) {
+        for (int j = 0; j < kSectors; j++) {
+            // The skipped triangles are the ones that collapse at the poles.
+            if (i != kBands - 1) {
+                corner(i + 1, j + 1);  // A
+                corner(i, j + 1);      // C
+                corner(i + 1, j);      // B
+            }
+            if (i != 0) {
+                corner(i, j + 1);  // C
+                corner(i, j);      // D
+                corner(i + 1, j);  // B
+            }
+        }
+    }
+    glEnd();
+}
+
+// A square of side 2000 (for a unit normal at right angles to v) centred on
+// the plane's point nearest the origin, drawn in both windings.
+void Plane::paint() {
+    Vec3f v(1, 0, 0);
+    if ((normal - v).Length() < 0.0001) v = Vec3f(0, 1, 0);
+    Vec3f b1, b2;
+    Vec3f::Cross3(b1, normal, v);
+    Vec3f::Cross3(b2, normal, b1);
+    Vec3f shift = normal * offset;
+    Vec3f c1 = b1 * 1000 + b2 * 1000 + shift;
+    Vec3f c2 = b1 * -1000 + b2 * 1000 + shift;
+    Vec3f c3 = b1 * 1000 - b2 * 1000 + shift;
+    Vec3f c4 = b1 * -1000 - b2 * 1000 + shift;
+
+    useMaterial(material);
+    glBegin(GL_TRIANGLES);
+    glNormal3f(normal.x(), normal.y(), normal.z());
+    for (const Vec3f* corner : {&c1, &c2, &c3, &c4, &c3, &c2, &c1, &c3, &c2, &c4, &c2, &c3}) vertex(*corner);
+    glEnd();
+}
+
+void Triangle::paint() {
+    useMaterial(material);
+    glBegin(GL_TRIANGLES);
+    glNormal3f(normal.x(), normal.y(), normal.z());
+    for (const Vec3f& corner : verts) vertex(corner);
+    glEnd();
+}
+
+// A grid is an acceleration structure, not something to look at.
+void Grid::paint() {}

@@ -1,0 +1,56 @@
+#pragma once
+// The batch drivers of shapes, lumen and voxel: a list file of
+// "RENDER scene image" entries, each scene rendered into its image. One
+// driver for all three; what differs comes from the stage table (grid,
+// statistics) and from the program's DriverConfig.
+
+#include <memory>
+
+#include "accel/Grid.h"
+#include "base/stage.h"
+#include "geometry/Group.h"
+#include "image/image.h"
+#include "programs/render.h"
+
+class SceneParser;
+
+struct DriverConfig {
+    Stage stage;             // the scene language read, and whether a grid is used and statistics printed
+    ShadingFunction shading;
+    int resolution;          // image width and height
+    int gridDimension;       // grid cells per axis, where the stage renders through a grid
+    TraceSettings tracer;    // for rayTrace
+    const char* startLine;   // printed before the list is worked through, or null
+    const char* endLine;     // printed after it, or null
+};
+
+// A program's whole run: its start line, renderAll(listFile), its end line.
+void runBatch(const char* listFile, const DriverConfig& config);
+
+// Renders every entry of the list file `filename`, printing
+// "RENDERING <scene> --> <image>" before each (and, with statistics, the
+// report after each image).
+void renderAll(const char* filename, const DriverConfig& config);
+
+// What renderFast installs as the scene's root group: a group whose only
+// member is the grid over the old root's objects. The scene keeps owning the
+// old root; the caller releases these once the scene is rendered.
+struct GridRoot {
+    std::unique_ptr<Grid> grid;
+    std::unique_ptr<Group> group;
+};
+
+// Builds a gridDimension^3 grid over the scene's root group, makes a group
+// holding only the grid the scene's root (for the rest of the scene's life)
+// and renders through it.
+Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+                 int gridDimension, GridRoot& installed);
+
+// Renders one scene file into one image file with a fuller report: camera,
+// ambient light, background, lights, group and (where the stage has them)
+// materials. No statistics report.
+void renderOne(const char* theFile, const char* theImage, const DriverConfig& config);
+
+// shapes' single-scene driver, on its fixed names: "scene11_axes_cube.txt"
+// into "scene11.tga".
+void renderOne(const DriverConfig& config);

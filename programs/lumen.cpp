@@ -1,0 +1,15 @@
+// lumen: every scene of "scene_list.txt" ray-traced, with shadows, mirrors
+// and refraction.
+#include "programs/batch.h"
+
+#define LIST_FILE "scene_list.txt"
+#define RESOLUTION 512
+#define MAX_BOUNCES 5
+#define MIN_WEIGHT 0.01f
+
+int main() {
+    const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, true};  // lumen always casts shadows
+    const DriverConfig config{Stage::Lumen, rayTrace, RESOLUTION, 0, tracer, nullptr, "RENDERING COMPLETE"};
+    runBatch(LIST_FILE, config);
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The render loop of the ray casters and the shading functions a driver
+// chooses from: one primary ray per pixel, and for every pixel whose ray hits
+// something the colour the shading function gives for the hit.
+
+#include "geometry/hit.h"
+#include "geometry/ray.h"
+#include "image/image.h"
+#include "math/vectors.h"
+
+class Grid;
+class SceneParser;
+
+// The colour of a pixel whose primary ray r hit h (r, h, the scene, and the
+// primary lower bound tMin, passed through).
+using ShadingFunction = Vec3f (*)(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
+
+// A resolution x resolution image of the scene seen from its camera: pixels
+// whose ray hits nothing keep the background colour. Each primary ray counts
+// as one non-shadow ray. With a grid, the grid is intersected instead of the
+// scene's root group. The resolution must be at least 2.
+Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption, Grid* grid = nullptr);
+
+// Stops with a check report unless the scene has a camera and a root group,
+// which every driver renders through.
+void checkRenderable(SceneParser* theScene);
+
+// One line of the drivers' scene report: label, then "R: r, G: g, B: b".
+void printColorLine(const char* label, const Vec3f& color);
+
+// The material's flat colour.
+Vec3f flatShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
+// Grey falling linearly from white at the stage's near distance to black at
+// its far distance; not clamped.
+Vec3f depthShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
+// The normal with each component made positive.
+Vec3f normalShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
+// Ambient plus the diffuse light of every light facing the surface; no shadows.
+Vec3f diffuseShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
+// Ambient plus the material's shade for every light, facing or not; no shadows.
+Vec3f phongShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
+// The recursive ray tracer with the settings below.
+Vec3f rayTrace(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
+
+// The tracer rayTrace uses. Until a driver sets others, the settings every
+// program uses: 5 bounces, minimum weight 0.01, shadows cast.
+struct TraceSettings {
+    int maxBounces = 5;
+    float minWeight = 0.01f;
+    bool castShadows = true;
+};
+void setTraceSettings(const TraceSettings& settings);

@@ -1,0 +1,11 @@
+// shapes: every scene of "scene_list.txt" with ambient and diffuse light.
+#include "programs/batch.h"
+
+#define LIST_FILE "scene_list.txt"
+#define RESOLUTION 512
+
+int main() {
+    const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, TraceSettings{}, nullptr, nullptr};
+    runBatch(LIST_FILE, config);
+    return 0;
+}

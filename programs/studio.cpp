@@ -1,0 +1,40 @@
+// studio: shows one fixed scene in an OpenGL window where the mouse moves the
+// scene's camera, and ray-traces the current view into "rendering.tga" when
+// `r` is pressed.
+
+#include <GL/glut.h>
+
+#include <iostream>
+
+#include "image/image.h"
+#include "preview/glCanvas.h"
+#include "programs/render.h"
+#include "scene/scene_parser.h"
+
+namespace {
+
+const int RENDER_RESOLUTION = 300;
+
+SceneParser* scene = nullptr;
+
+// The current view through the scene's own root group, replacing any
+// earlier rendering.
+void renderFunction() {
+    Image image = render(RENDER_RESOLUTION, scene, 0, rayTrace, nullptr);
+    image.SaveTGA("rendering.tga");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    std::cout << "LOADING SCENE..." << std::endl;
+    scene = new SceneParser("scene2_bunny_mesh_5k.txt", Stage::Studio);
+    // The window shows the scene through its camera and draws its root group.
+    checkRenderable(scene);
+    GLCanvas* canvas = new GLCanvas();
+    std::cout << "OPENGL RENDER PREVIEW" << std::endl;
+    canvas->initialize(scene, renderFunction);
+    std::cout << "APPLICATION COMPLETE" << std::endl;
+    return 0;
+}

@@ -1,0 +1,18 @@
+// voxel: every scene of "scenelist.txt" ray-traced through a uniform grid,
+// with a statistics report per image.
+#include "programs/batch.h"
+
+#define LIST_FILE "scenelist.txt"
+#define RESOLUTION 512
+#define GRID_DIMENSION 100
+#define MAX_BOUNCES 5
+#define MIN_WEIGHT 0.01f
+#define CAST_SHADOWS 1
+
+int main() {
+    const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
+    const DriverConfig config{Stage::Voxel,  rayTrace, RESOLUTION, GRID_DIMENSION, tracer, "--PROGRAM STARTED--",
+                              "--PROGRAM COMPLETE--"};
+    runBatch(LIST_FILE, config);
+    return 0;
+}

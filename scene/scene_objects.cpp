@@ -1,0 +1,233 @@
+// The scene reader's object half: groups and everything that can stand in
+// them (primitives, transforms, OBJ meshes and grids).
+
+#include <cstring>
+
+#include "accel/Grid.h"
+#include "base/check.h"
+#include "geometry/Group.h"
+#include "geometry/Plane.h"
+#include "geometry/Sphere.h"
+#include "geometry/Transform.h"
+#include "geometry/Triangle.h"
+#include "math/matrix.h"
+#include "scene/expect_token.h"
+#include "scene/obj_reader.h"
+#include "scene/scene_parser.h"
+
+// What an object is made of is the stage's business: the current colour in
+// the colour dialects, the current material otherwise. make(surface) builds
+// the object for either; the result is owned by the scene at once.
+template <class Make>
+auto SceneParser::createWithSurface(Make make) {
+    return traits->colorMaterials ? keep(ownedObjects, make(current_color))
+                                  : keep(ownedObjects, make(currentMaterial()));
+}
+
+Material* SceneParser::currentMaterial() const {
+    const int numMaterials = static_cast<int>(materials.size());
+    CHECK(materialIndex >= 0 && materialIndex < numMaterials);
+    return materials[materialIndex];
+}
+
+Group* SceneParser::parseGroup() {
+    char token[MAX_PARSER_TOKEN_LENGTH];
+    EXPECT_TOKEN("{");
+    getToken(token);
+    if (traits->numObjectsSpelling) {
+        CHECK(!strcmp(token, "num_objects") || !strcmp(token, "numObjects"));
+    } else {
+        CHECK(!strcmp(token, "num_objects"));
+    }
+    const int numObjects = readInt();
+    CHECK(numObjects >= 0);
+    CHECK(numObjects <= MAX_SECTION_COUNT);
+    // The group is made once its members are read, so memory follows what
+    // the file holds rather than what it announces.
+    std::vector<Object3D*> members;
+    while (true) {
+        getToken(token);
+        // Material entries are no members and may stand anywhere before "}".
+        if (parseSurfaceEntry(token)) continue;
+        if (static_cast<int>(members.size()) == numObjects) break;
+        Object3D* object = parseObject(token);
+        CHECK(object != NULL);
+        members.push_back(object);
+    }
+    CHECK(!strcmp(token, "}"));
+    Group* made = keep(ownedObjects, std::make_unique<Group>(numObjects));
+    for (Object3D* member : members) made->addObject(member);
+    return made;
+}
+
+// "MaterialIndex" n, or in the colour dialects "Material" "{" "diffuseColor"
+// vec "}": what the objects read from now on are made of, inside or outside
+// this group. False, reading nothing, for any other token.
+bool SceneParser::parseSurfaceEntry(const char* token) {
+    if (traits->colorMaterials) {
+        if (strcmp(token, "Material") != 0) return false;
+        EXPECT_TOKEN("{");
+        EXPECT_TOKEN("diffuseColor");
+        current_color = readVec3f();
+        EXPECT_TOKEN("}");
+        return true;
+    }
+    if (strcmp(token, "MaterialIndex") != 0) return false;
+    materialIndex = readInt();
+    return true;
+}
+
+// Null for a keyword that is known but creates nothing; the caller stops on that.
+Object3D* SceneParser::parseObject(char* token) {
+    using Reader = Object3D* (*)(SceneParser&);
+    // Known to every stage, but read only where the stage has these objects.
+    static const struct {
+        const char* keyword;
+        Reader read;
+    } extendedObjects[] = {
+        {"Plane", [](SceneParser& p) -> Object3D* { return p.parsePlane(); }},
+        {"Triangle", [](SceneParser& p) -> Object3D* { return p.parseTriangle(); }},
+        {"TriangleMesh", [](SceneParser& p) -> Object3D* { return p.parseTriangleMesh(); }},
+        {"Transform", [](SceneParser& p) -> Object3D* { return p.parseTransform(); }},
+    };
+    if (!strcmp(token, "Group")) return parseGroup();
+    if (!strcmp(token, "Sphere")) return parseSphere();
+    if (!strcmp(token, "Box")) return nullptr;
+    for (const auto& entry : extendedObjects) {
+        if (!strcmp(token, entry.keyword)) return traits->extendedObjects ? entry.read(*this) : nullptr;
+    }
+    if (traits->gridObjects && !strcmp(token, "Grid")) return parseGrid();
+    unknownToken("parseObject", token);
+}
+
+Sphere* SceneParser::parseSphere() {
+    EXPECT_TOKEN("{");
+    EXPECT_TOKEN("center");
+    const Vec3f center = readVec3f();
+    EXPECT_TOKEN("radius");
+    const float radius = readFloat();
+    EXPECT_TOKEN("}");
+    const SphereRoots roots = traits->sphereRoots;
+    return createWithSurface([&](auto surface) { return std::make_unique<Sphere>(center, radius, surface, roots); });
+}
+
+Plane* SceneParser::parsePlane() {
+    EXPECT_TOKEN("{");
+    EXPECT_TOKEN("normal");
+    const Vec3f normal = readVec3f();
+    EXPECT_TOKEN("offset");
+    const float offset = readFloat();
+    EXPECT_TOKEN("}");
+    return createWithSurface([&](auto surface) { return std::make_unique<Plane>(normal, offset, surface); });
+}
+
+Triangle* SceneParser::parseTriangle() {
+    EXPECT_TOKEN("{");
+    EXPECT_TOKEN("vertex0");
+    const Vec3f a = readVec3f();
+    EXPECT_TOKEN("vertex1");
+    const Vec3f b = readVec3f();
+    EXPECT_TOKEN("vertex2");
+    const Vec3f c = readVec3f();
+    EXPECT_TOKEN("}");
+    return createWithSurface([&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
+}
+
+Group* SceneParser::parseTriangleMesh() {
+    char filename[MAX_PARSER_TOKEN_LENGTH];
+    EXPECT_TOKEN("{");
+    EXPECT_TOKEN("obj_file");
+    getToken(filename);
+    EXPECT_TOKEN("}");
+    const ObjReader reader(filename);
+    Group* mesh = keep(ownedObjects, std::make_unique<Group>(reader.getFaceCount()));
+    reader.readTriangles([&](const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+        mesh->addObject(
+            createWithSurface([&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); }));
+    });
+    return mesh;
+}
+
+// Any number of transformations, then exactly one object. With points mapped
+// as matrix * p, the object is moved by the transformations in reverse order
+// of writing, and after them by the "Matrix" entries.
+Transform* SceneParser::parseTransform() {
+    struct Transformation {
+        const char* keyword;
+        Matrix (*read)(SceneParser&);  // reads the numbers between the braces
+        bool actsLast;                 // multiplied on the left
+    };
+    static const Transformation transformations[] = {
+        {"Scale", [](SceneParser& p) { return Matrix::MakeScale(p.readVec3f()); }, false},
+        {"XRotate", [](SceneParser& p) { return Matrix::MakeXRotation(DegreesToRadians(p.readFloat())); }, false},
+        {"YRotate", [](SceneParser& p) { return Matrix::MakeYRotation(DegreesToRadians(p.readFloat())); }, false},
+        {"ZRotate", [](SceneParser& p) { return Matrix::MakeZRotation(DegreesToRadians(p.readFloat())); }, false},
+        {"Rotate",
+         [](SceneParser& p) {
+             const Vec3f axis = p.readVec3f();
+             const float degrees = p.readFloat();
+             return Matrix::MakeAxisRotation(axis, DegreesToRadians(degrees));
+         },
+         false},
+        {"Translate", [](SceneParser& p) { return Matrix::MakeTranslation(p.readVec3f()); }, false},
+        {"Matrix",
+         [](SceneParser& p) {
+             // Row by row: the k-th number goes to row k / 4, column k % 4.
+             Matrix given;
+             given.SetToIdentity();
+             for (int k = 0; k < 16; ++k) given.Set(k % 4, k / 4, p.readFloat());
+             return given;
+         },
+         true},
+    };
+    auto find = [](const char* token) -> const Transformation* {
+        for (const Transformation& t : transformations) {
+            if (!strcmp(token, t.keyword)) return &t;
+        }
+        return nullptr;
+    };
+
+    char token[MAX_PARSER_TOKEN_LENGTH];
+    Matrix matrix;
+    matrix.SetToIdentity();
+    EXPECT_TOKEN("{");
+    getToken(token);
+    for (const Transformation* t = find(token); t != nullptr; t = find(token)) {
+        EXPECT_TOKEN("{");
+        const Matrix factor = t->read(*this);
+        EXPECT_TOKEN("}");
+        matrix = t->actsLast ? factor * matrix : matrix * factor;
+        getToken(token);
+    }
+    Object3D* object = parseObject(token);
+    CHECK(object != NULL);
+    EXPECT_TOKEN("}");
+    return keep(ownedObjects, std::make_unique<Transform>(matrix, object));
+}
+
+// A grid holding no objects, only the cells flagged by one sphere.
+Grid* SceneParser::parseGrid() {
+    EXPECT_TOKEN("{");
+    EXPECT_TOKEN("min");
+    const Vec3f min = readVec3f();
+    EXPECT_TOKEN("max");
+    const Vec3f max = readVec3f();
+    EXPECT_TOKEN("numCells");
+    const int nx = readInt();
+    const int ny = readInt();
+    const int nz = readInt();
+    CHECK(nx > 0 && ny > 0 && nz > 0);
+    const long long numCells = static_cast<long long>(nx) * ny * nz;
+    CHECK(numCells <= MAX_GRID_CELLS);
+    EXPECT_TOKEN("rasterizeSphere");
+    EXPECT_TOKEN("{");
+    EXPECT_TOKEN("center");
+    const Vec3f center = readVec3f();
+    EXPECT_TOKEN("radius");
+    const float radius = readFloat();
+    EXPECT_TOKEN("}");
+    EXPECT_TOKEN("}");
+    Grid* grid = keep(ownedObjects, std::make_unique<Grid>(min, max, nx, ny, nz, currentMaterial()));
+    grid->rasterizeSphere(center, radius);
+    return grid;
+}

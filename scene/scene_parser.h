@@ -1,0 +1,130 @@
+#pragma once
+// The scene: reads a scene file once, in the dialect of one program (see
+// base/stage.h and docs/scene-format.md), and owns everything it builds for
+// the rest of the run. The render loops, the ray tracer, the grid builder and
+// the preview only borrow the scene through the accessors.
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "base/stage.h"
+#include "camera/Camera.h"
+#include "geometry/Object3D.h"
+#include "math/vectors.h"
+#include "shading/Material.h"
+#include "shading/light.h"
+
+class Grid;
+class Group;
+class Plane;
+class Sphere;
+class Transform;
+class Triangle;
+
+// Size of every token buffer: a token holds at most 99 characters.
+constexpr int MAX_PARSER_TOKEN_LENGTH = 100;
+// Largest "numLights", "numMaterials" or "num_objects" accepted.
+constexpr int MAX_SECTION_COUNT = 1 << 20;
+// Largest number of cells of a grid given in a scene file (100 x 100 x 100 fits).
+constexpr long long MAX_GRID_CELLS = 1 << 20;
+
+// Scene files give angles in degrees.
+inline float DegreesToRadians(float x) { return float((3.14159265358979323846 * x) / 180); }
+
+class SceneParser {
+public:
+    // An empty scene: no camera, group, lights or materials; grey background.
+    SceneParser();
+    // Reads the scene file `filename` (which must end in ".txt").
+    explicit SceneParser(const char* filename, Stage stage = Stage::Studio);
+    // Reads a scene from an open stream up to its end; the stream stays open.
+    explicit SceneParser(FILE* stream, Stage stage = Stage::Studio);
+    SceneParser(const SceneParser&) = delete;
+    SceneParser& operator=(const SceneParser&) = delete;
+    ~SceneParser();
+
+    Stage getStage() const { return stage; }
+    Group* getGroup() { return group; }
+    Camera* getCamera() { return camera; }
+    Vec3f getBackgroundColor() { return background_color; }
+    Vec3f getAmbientLight() { return ambient_light; }
+    int getNumLights() { return static_cast<int>(lights.size()); }
+    Light* getLight(int i) { return lights[i]; }
+    // Null while there are no lights.
+    Light** getLights() { return lights.empty() ? nullptr : lights.data(); }
+    int getNumMaterials() { return static_cast<int>(materials.size()); }
+    // Null while there are no materials.
+    Material** getMaterials() { return materials.empty() ? nullptr : materials.data(); }
+    // Makes g the root group. g stays the caller's; the group read from the
+    // file stays the scene's and is released with it.
+    void setGroup(Group* g) { group = g; }
+
+private:
+    void read(FILE* stream);
+
+    // Lexical level (scene_parser.cpp).
+    int getToken(char token[MAX_PARSER_TOKEN_LENGTH]);
+    void expectToken(const char* keyword, const char* file, int line, const char* function);
+    Vec3f readVec3f();
+    float readFloat();
+    int readInt();
+    [[noreturn]] void unknownToken(const char* section, const char* token);
+
+    // Scene-wide sections (scene_parser.cpp).
+    void parseFile();
+    Camera* parseOrthographicCamera();
+    Camera* parsePerspectiveCamera();
+    void parseBackground();
+    void parseLights();
+    Light* parseDirectionalLight();
+    Light* parsePointLight();
+    void parseMaterial();
+    Material* parsePhongMaterial();
+    Material* parseCheckerboard(const std::vector<Material*>& earlierEntries);
+
+    // Groups and objects (scene_objects.cpp).
+    Group* parseGroup();
+    bool parseSurfaceEntry(const char* token);
+    Object3D* parseObject(char* token);
+    Sphere* parseSphere();
+    Plane* parsePlane();
+    Triangle* parseTriangle();
+    Group* parseTriangleMesh();
+    Transform* parseTransform();
+    Grid* parseGrid();
+    Material* currentMaterial() const;
+    template <class Make>
+    auto createWithSurface(Make make);
+
+    template <class Base, class T>
+    static T* keep(std::vector<std::unique_ptr<Base>>& owner, std::unique_ptr<T> made) {
+        T* raw = made.get();
+        owner.push_back(std::move(made));
+        return raw;
+    }
+
+    Stage stage = Stage::Studio;
+    const StageTraits* traits = &traitsOf(Stage::Studio);
+
+    // What the reader created, each owned from the moment it was made: also
+    // what a repeated section replaced and the group read from the file after
+    // setGroup.
+    std::vector<std::unique_ptr<Object3D>> ownedObjects;
+    std::vector<std::unique_ptr<Camera>> ownedCameras;
+    std::vector<std::unique_ptr<Light>> ownedLights;
+    std::vector<std::unique_ptr<Material>> ownedMaterials;
+
+    Group* group = nullptr;
+    Camera* camera = nullptr;
+    std::vector<Light*> lights;  // of the last lights section, in file order
+    Vec3f background_color{0.5f, 0.5f, 0.5f};
+    Vec3f ambient_light{0, 0, 0};
+    std::vector<Material*> materials;  // of the last materials section, in file order
+    // The current material: given to every object created from now on. -1
+    // until the first "MaterialIndex", so such an object is refused.
+    int materialIndex = -1;
+    // The colour dialects' current colour, set by "Material" blocks.
+    Vec3f current_color{1, 1, 1};
+    FILE* file = nullptr;  // the scene being read; null at all other times
+};

@@ -1,0 +1,100 @@
+#include "shading/RayTracer.h"
+
+#include <cmath>
+
+#include "accel/raytracing_stats.h"
+#include "geometry/Group.h"
+#include "scene/scene_parser.h"
+#include "shading/Material.h"
+#include "shading/light.h"
+
+namespace {
+
+// Lower bound of every secondary ray, which starts on the surface itself.
+constexpr float SECONDARY_TMIN = 0.0001f;
+// A refracted direction no longer than this is taken as total internal reflection.
+constexpr double MIN_REFRACTED_LENGTH = 0.001;
+
+}  // namespace
+
+RayTracer::RayTracer(SceneParser* s, int b, float w, bool shadows)
+    : theScene(s), maxBounces(b), castShadows(shadows), minWeight(w) {}
+
+Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float indexOfRefraction, Hit& hit) const {
+    const Material* material = hit.getMaterial();
+    Vec3f color = material->flatColor() * theScene->getAmbientLight();
+    addDirectLight(ray, hit, color);
+
+    // The weight guards the recursion, not the contribution: a ray that is
+    // too faint is still shaded above but spawns nothing.
+    if (bounces < maxBounces && weight > minWeight) {
+        const Vec3f point = hit.getIntersectionPoint();
+        Vec3f v = ray.getDirection();
+        v.Negate();
+        float ratio = indexOfRefraction / material->getIndex();
+        Vec3f n = hit.getNormal();
+        if (v.Dot3(n) < 0) {  // arriving from inside the surface
+            n.Negate();
+            ratio = 1 / ratio;
+        }
+
+        const float reflectWeight = material->reflectWeight();
+        if (reflectWeight > minWeight) {
+            const Vec3f c = traceSecondary(point, Mirror(v, n), bounces + 1, weight * reflectWeight,
+                                           indexOfRefraction);
+            color += c * material->getReflectiveColor();
+        }
+
+        const float transparency = material->transparency();
+        if (transparency > minWeight) {
+            const Vec3f t = transmission(v, n, ratio);
+            if (t.Length() > MIN_REFRACTED_LENGTH) {
+                // The refracted ray carries the material's own index, entering or leaving.
+                const Vec3f c = traceSecondary(point, t, bounces + 1, weight * transparency, material->getIndex());
+                color += c * material->getTransparentColor();
+            }
+        }
+    }
+    return color;
+}
+
+void RayTracer::addDirectLight(const Ray& ray, Hit& hit, Vec3f& color) const {
+    const Material* material = hit.getMaterial();
+    const Vec3f point = hit.getIntersectionPoint();
+    for (int i = 0; i < theScene->getNumLights(); ++i) {
+        RayTracingStats::IncrementNumShadowRays();
+        Vec3f dir, col;
+        float distance;
+        theScene->getLight(i)->getIllumination(point, dir, col, distance);
+        if (!isShadowed(point, dir, distance)) color += material->shade(ray, &hit, dir, col);
+    }
+}
+
+bool RayTracer::isShadowed(const Vec3f& point, const Vec3f& dirToLight, float distanceToLight) const {
+    if (!castShadows) return false;
+    const Ray shadowRay(dirToLight, point);
+    Hit shadowHit;
+    if (!theScene->getGroup()->intersect(shadowRay, shadowHit, SECONDARY_TMIN)) return false;
+    // Only what lies between the point and the light casts a shadow; every
+    // occluder blocks completely, transparent or not.
+    return !((shadowHit.getIntersectionPoint() - point).Length() > distanceToLight);
+}
+
+Vec3f RayTracer::traceSecondary(const Vec3f& point, const Vec3f& direction, int bounces, float weight,
+                                float indexOfRefraction) const {
+    const Ray secondary(direction, point);
+    Hit secondaryHit;
+    RayTracingStats::IncrementNumNonShadowRays();
+    if (theScene->getGroup()->intersect(secondary, secondaryHit, SECONDARY_TMIN))
+        return traceRay(secondary, bounces, weight, indexOfRefraction, secondaryHit);
+    return theScene->getBackgroundColor();
+}
+
+Vec3f RayTracer::transmission(const Vec3f& incoming, const Vec3f& normal, float ratio) {
+    const float d = incoming.Dot3(normal);
+    const float k = 1 - (1 - d * d) * (ratio * ratio);
+    if (!(k >= 0)) return Vec3f(0, 0, 0);  // total internal reflection, or not a number
+    Vec3f t = normal * (ratio * d - std::sqrt(k)) - incoming * ratio;
+    t.Normalize();
+    return t;
+}

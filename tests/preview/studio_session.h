@@ -1,0 +1,73 @@
+#pragma once
+// One run of the real studio program in a fresh temporary working directory
+// on the private X server, driven through its window like a user would.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/preview/x_session.h"
+
+namespace xtest {
+
+class StudioSession {
+public:
+    // "" when studio can be run under Xvfb here, otherwise why not.
+    static std::string unavailable() {
+        if (access(program().c_str(), X_OK) != 0) return "studio was not built (OpenGL or GLUT not found)";
+        if (!Xvfb::shared()) return Xvfb::reason();
+        return WindowDriver::missingReason();
+    }
+
+    StudioSession() {
+        char pattern[] = "/tmp/rt_studio_XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    ~StudioSession() {
+        process.reset();  // killed before its directory goes
+        std::filesystem::remove_all(dir);
+    }
+
+    // Writes the fixed scene file (and any other file) into the working directory.
+    void write(const std::string& name, const std::string& text) { std::ofstream(path(name)) << text; }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    void start() {
+        process = std::make_unique<Child>(std::vector<std::string>{program()}, dir, path("stdout.txt"),
+                                          path("stderr.txt"));
+    }
+    // Starts studio and waits for its window.
+    bool open() {
+        start();
+        return window.find("OpenGL Viewer", 30);
+    }
+
+    std::string output() const { return readFile(path("stdout.txt")); }
+    std::string errors() const { return readFile(path("stderr.txt")); }
+    int waitForExit(double seconds) { return process->waitForExit(seconds); }
+
+    // Presses `r` and waits until the render callback has returned.
+    bool render(double seconds = 120) {
+        size_t before = count(output(), kDone);
+        return window.key("r") && waitUntil(seconds, [&] { return count(output(), kDone) > before; });
+    }
+
+    WindowDriver window;
+
+private:
+    static constexpr const char* kDone = "   ...done.\n";
+
+    static std::string program() { return std::string(RT_BIN_DIR) + "/studio"; }
+
+    static size_t count(const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) n++;
+        return n;
+    }
+
+    std::string dir;
+    std::unique_ptr<Child> process;
+};
+
+}  // namespace xtest

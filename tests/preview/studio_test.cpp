@@ -1,0 +1,98 @@
+// The real studio program under Xvfb, compared with the library: what it
+// writes on `r` is the library's 300 x 300 trace of the scene from the
+// scene's camera, and after a drag with each mouse button, from that camera
+// moved by the operation the mouse mapping names.
+
+#include <memory>
+#include <string>
+
+#include "camera/Camera.h"
+#include "image/image.h"
+#include "programs/render.h"
+#include "scene/scene_parser.h"
+#include "tests/preview/studio_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Small enough to trace in a moment; the checkerboard floor and the
+// off-centre sphere make every camera movement show.
+const char* kScene = R"(
+PerspectiveCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 30 }
+Background { color 0.3 0.4 0.5 ambientLight 0.2 0.2 0.2 }
+Lights { numLights 1 DirectionalLight { direction -0.3 -1 -0.5 color 0.8 0.8 0.8 } }
+Materials {
+    numMaterials 4
+    PhongMaterial { diffuseColor 0.9 0.3 0.2 specularColor 0.6 0.6 0.6 exponent 30 }
+    PhongMaterial { diffuseColor 0.9 0.9 0.9 }
+    PhongMaterial { diffuseColor 0.1 0.1 0.4 }
+    Checkerboard { materialIndex 1 materialIndex 2 size 0.7 }
+}
+Group {
+    num_objects 2
+    MaterialIndex 3
+    Plane { normal 0 1 0 offset -1 }
+    MaterialIndex 0
+    Sphere { center 0.8 0 -1 radius 1 }
+}
+)";
+
+// How many pixels of studio's file differ from the library's image once both
+// are stored as TGA bytes.
+int differingPixels(const std::string& studioFile, const Image& reference, const std::string& scratch) {
+    reference.SaveTGA(scratch.c_str());
+    std::unique_ptr<Image> expected = Image::LoadTGA(scratch.c_str());
+    std::unique_ptr<Image> actual = Image::LoadTGA(studioFile.c_str());
+    if (!actual || actual->Width() != 300 || actual->Height() != 300) return -1;
+    int differing = 0;
+    for (int x = 0; x < 300; x++)
+        for (int y = 0; y < 300; y++) {
+            Vec3f a = actual->GetPixel(x, y), e = expected->GetPixel(x, y);
+            if (a.r() != e.r() || a.g() != e.g() || a.b() != e.b()) differing++;
+        }
+    return differing;
+}
+
+TEST(StudioWindow, EachRenderIsTheLibrarysTraceFromTheCameraTheMouseMoved) {
+    std::string why = xtest::StudioSession::unavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    xtest::StudioSession studio;
+    studio.write("scene2_bunny_mesh_5k.txt", kScene);
+    SceneParser reference(studio.path("scene2_bunny_mesh_5k.txt").c_str());
+    Camera* camera = reference.getCamera();
+    ASSERT_TRUE(studio.open()) << studio.output() << studio.errors();
+
+    struct Step {
+        const char* what;
+        int button, x0, y0, x1, y1;  // no drag when button is 0
+        void (*move)(Camera*);
+    };
+    const Step steps[] = {
+        {"as loaded", 0, 0, 0, 0, 0, [](Camera*) {}},
+        // dx = mouseX - x = -40, dy = mouseY - y = 60: rotateCamera(-40 * 0.005, 60 * 0.005).
+        {"left drag 40 right, 60 up", 1, 200, 200, 240, 140, [](Camera* c) { c->rotateCamera(-0.2f, 0.3f); }},
+        // dy = -50: truckCamera(0, -dy * 0.01).
+        {"middle drag 50 down", 2, 200, 150, 200, 200, [](Camera* c) { c->truckCamera(0, 0.5f); }},
+        // dx = 100: dollyCamera(-dx * 0.01).
+        {"right drag 100 left", 3, 300, 200, 200, 200, [](Camera* c) { c->dollyCamera(-1); }},
+    };
+    std::unique_ptr<Image> before;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.button) {
+            ASSERT_TRUE(studio.window.drag(step.button, step.x0, step.y0, step.x1, step.y1));
+        }
+        step.move(camera);
+        ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
+        auto expected = std::make_unique<Image>(render(300, &reference, 0, rayTrace, nullptr));
+        std::string file = studio.path("rendering.tga");
+        EXPECT_EQ(differingPixels(file, *expected, studio.path("expected.tga")), 0);
+        if (before) {
+            EXPECT_GT(differingPixels(file, *before, studio.path("before.tga")), 1000) << "the view did not move";
+        }
+        before = std::move(expected);
+    }
+}
+
+}  // namespace

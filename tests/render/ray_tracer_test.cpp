@@ -1,0 +1,182 @@
+#include "shading/RayTracer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "accel/raytracing_stats.h"
+#include "geometry/Group.h"
+#include "tests/render/render_test_support.h"
+
+using render_test::sceneFrom;
+
+namespace {
+
+void expectNear(const Vec3f& actual, const Vec3f& expected, float tolerance = 1e-6f) {
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
+}
+
+void startCounting() { RayTracingStats::Initialize(1, 1, 1, 1, 1, Vec3f(), Vec3f()); }
+
+// The ray from (0, 0, 5) straight down -z, the one every scene below is hit by.
+const Ray downRay(Vec3f(0, 0, -1), Vec3f(0, 0, 5));
+
+// A ray reaching the floor z = 0 at the origin from above at 45 degrees,
+// passing beside everything placed on the z axis above the floor.
+const Ray slantedRay(Vec3f(-1, 0, -1), Vec3f(3, 0, 3));
+
+// Intersects the ray with the scene and traces the hit as a primary ray.
+Vec3f tracePrimary(SceneParser& scene, int maxBounces, float minWeight, bool castShadows,
+                   const Ray& ray = downRay) {
+    Hit hit;
+    EXPECT_TRUE(scene.getGroup()->intersect(ray, hit, 0));
+    const RayTracer tracer(&scene, maxBounces, minWeight, castShadows);
+    return tracer.traceRay(ray, 0, 1.0f, 1.0f, hit);
+}
+
+std::string mirrorScene(const std::string& reflective, const std::string& ambient, bool facingMirror) {
+    return "Background { color 0.3 0.5 0.7 ambientLight " + ambient + " }\n"
+           "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.4 0.4 0.4 reflectiveColor " +
+           reflective + " } }\n" + "Group { num_objects " + (facingMirror ? "2" : "1") +
+           " MaterialIndex 0 Plane { normal 0 0 1 offset 0 }" +
+           (facingMirror ? " Plane { normal 0 0 -1 offset -10 }" : "") + " }\n";
+}
+
+}  // namespace
+
+TEST(Transmission, FollowsSnellsLawAndReportsTotalInternalReflection) {
+    const struct {
+        Vec3f incoming, normal;
+        float ratio;
+        Vec3f expected;
+    } cases[] = {
+        // Head-on: straight through, whatever the ratio.
+        {Vec3f(0, 0, 1), Vec3f(0, 0, 1), 1.5f, Vec3f(0, 0, -1)},
+        {Vec3f(0, 0, 1), Vec3f(0, 0, 1), 1 / 1.5f, Vec3f(0, 0, -1)},
+        // Ratio 1: undeflected, the incoming direction reversed.
+        {Vec3f(0.6f, 0, 0.8f), Vec3f(0, 0, 1), 1.0f, Vec3f(-0.6f, 0, -0.8f)},
+        // Entering glass, ratio 2/3: sin of the refracted angle 2/3 * 0.6 = 0.4.
+        {Vec3f(0.6f, 0, 0.8f), Vec3f(0, 0, 1), 2 / 3.0f, Vec3f(-0.4f, 0, -std::sqrt(0.84f))},
+        // d = 0.2, ratio 1.5: k = 1 - 0.96 * 2.25 < 0.
+        {Vec3f(std::sqrt(0.96f), 0, 0.2f), Vec3f(0, 0, 1), 1.5f, Vec3f(0, 0, 0)},
+    };
+    for (const auto& c : cases) expectNear(RayTracer::transmission(c.incoming, c.normal, c.ratio), c.expected);
+}
+
+TEST(RayTracer, WithoutLightsAndMirrorsGivesAmbientTimesDiffuse) {
+    auto scene = sceneFrom(mirrorScene("0 0 0", "0.5 0.25 1", false), Stage::Voxel);
+    expectNear(tracePrimary(*scene, 5, 0.01f, true), Vec3f(0.2f, 0.1f, 0.4f));
+}
+
+TEST(RayTracer, ReflectsOnlyAboveTheMinimumWeight) {
+    // A reflective colour of 0.01 has reflectWeight 0.01, equal to minWeight:
+    // no reflected ray. At 0.02 the ray misses everything and brings the
+    // background times the reflective colour.
+    const struct {
+        const char* reflective;
+        unsigned long long reflectedRays;
+        Vec3f color;
+    } cases[] = {
+        {"0.01 0.01 0.01", 0, Vec3f(0, 0, 0)},
+        {"0.02 0.02 0.02", 1, Vec3f(0.3f * 0.02f, 0.5f * 0.02f, 0.7f * 0.02f)},
+    };
+    for (const auto& c : cases) {
+        auto scene = sceneFrom(mirrorScene(c.reflective, "0 0 0", false), Stage::Voxel);
+        startCounting();
+        expectNear(tracePrimary(*scene, 5, 0.01f, true), c.color);
+        EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), c.reflectedRays) << c.reflective;
+    }
+}
+
+TEST(RayTracer, FacingMirrorsStopAtTheWeightOrTheBounceLimit) {
+    // Ambient 1 and diffuse 0.4: every traced hit adds 0.4, filtered by the
+    // reflective colour once per reflection above it.
+    const struct {
+        const char* reflective;
+        unsigned long long reflectedRays;
+        float color;
+    } cases[] = {
+        // Weights 1, 0.0625, 0.00390625: the third hit is shaded but spawns nothing.
+        {"0.0625 0.0625 0.0625", 2, 0.4f + 0.0625f * (0.4f + 0.0625f * 0.4f)},
+        // Weights halve down to 1/32 > 0.01: the bounce limit stops after five reflections.
+        {"0.5 0.5 0.5", 5, 0.4f * (1 + 0.5f + 0.25f + 0.125f + 0.0625f + 0.03125f)},
+    };
+    for (const auto& c : cases) {
+        auto scene = sceneFrom(mirrorScene(c.reflective, "1 1 1", true), Stage::Voxel);
+        startCounting();
+        expectNear(tracePrimary(*scene, 5, 0.01f, true), Vec3f(c.color, c.color, c.color));
+        EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), c.reflectedRays) << c.reflective;
+    }
+}
+
+TEST(RayTracer, CountsShadowRaysPerLightAlsoWithShadowsOff) {
+    // Two lights straight above the floor, both blocked by a sphere above the origin.
+    const std::string text =
+        "Lights { numLights 2 DirectionalLight { direction 0 0 -1 color 0.5 0.5 0.5 }"
+        " DirectionalLight { direction 0 0 -1 color 0.25 0.25 0.25 } }\n"
+        "Background { ambientLight 0.1 0.1 0.1 }\n"
+        "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 1 1 } }\n"
+        "Group { num_objects 2 MaterialIndex 0 Plane { normal 0 0 1 offset 0 }"
+        " Sphere { center 0 0 3 radius 0.5 } }\n";
+    const struct {
+        bool castShadows;
+        float color;
+    } cases[] = {{true, 0.1f}, {false, 0.1f + 0.5f + 0.25f}};
+    for (const auto& c : cases) {
+        auto scene = sceneFrom(text, Stage::Voxel);
+        startCounting();
+        expectNear(tracePrimary(*scene, 5, 0.01f, c.castShadows, slantedRay), Vec3f(c.color, c.color, c.color));
+        EXPECT_EQ(RayTracingStats::GetNumShadowRays(), 2u);
+        // The floor's material spawns nothing, so the counter shows whether
+        // any secondary ray was cast.
+        EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), 0u);
+    }
+}
+
+TEST(RayTracer, PointLightIsBlockedOnlyByObjectsCloserThanIt) {
+    // The floor point (0, 0, 0) is lit from straight above: a point light at
+    // height 2 or a directional light, with a small sphere at height 1 or 4.
+    const struct {
+        const char* light;
+        const char* occluderHeight;
+        bool blocked;
+    } cases[] = {
+        {"PointLight { position 0 0 2 color 1 1 1 }", "1", true},
+        {"PointLight { position 0 0 2 color 1 1 1 }", "4", false},
+        {"DirectionalLight { direction 0 0 -1 color 1 1 1 }", "4", true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("Lights { numLights 1 ") + c.light + " }\n" +
+                                 "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.5 0.5 0.5 } }\n"
+                                 "Group { num_objects 2 MaterialIndex 0 Plane { normal 0 0 1 offset 0 }"
+                                 " Sphere { center 0 0 " + c.occluderHeight + " radius 0.25 } }\n";
+        auto scene = sceneFrom(text, Stage::Voxel);
+        SCOPED_TRACE(std::string(c.light) + ", occluder at height " + c.occluderHeight);
+        // Unblocked, the diffuse term 0.5 * d with d = 1 (no ambient light).
+        const float lit = c.blocked ? 0.0f : 0.5f;
+        expectNear(tracePrimary(*scene, 5, 0.01f, true, slantedRay), Vec3f(lit, lit, lit));
+    }
+}
+
+TEST(RayTracer, RefractedRayCarriesTheMaterialIndexSoItLeavesGlassUndeflected) {
+    // A ray parallel to the axis of a unit sphere of index 1.5, at height
+    // 0.5, bends towards the axis on entering (ratio 1/1.5). Inside it carries
+    // index 1.5, so on leaving the ratio is 1.5/1.5 and it keeps its inner
+    // direction, reaching the backdrop z = -3 at x = -0.22 (a ray that still
+    // carried index 1 would bend again and land at x = -0.62). The backdrop
+    // covers only x > -0.4; its ambient colour comes through filtered twice.
+    const std::string text =
+        "Background { color 1 1 1 ambientLight 1 1 1 }\n"
+        "Materials { numMaterials 2 PhongMaterial { diffuseColor 0 0 0 transparentColor 0.5 0.5 0.5"
+        " indexOfRefraction 1.5 } PhongMaterial { diffuseColor 0.2 0.6 0.4 } }\n"
+        "Group { num_objects 2 MaterialIndex 0 Sphere { center 0 0 0 radius 1 } MaterialIndex 1"
+        " Triangle { vertex0 -0.4 -10 -3 vertex1 20 0 -3 vertex2 -0.4 10 -3 } }\n";
+    auto scene = sceneFrom(text, Stage::Voxel);
+    startCounting();
+    expectNear(tracePrimary(*scene, 5, 0.01f, true, Ray(Vec3f(0, 0, -1), Vec3f(0.5f, 0, 5))),
+               Vec3f(0.2f * 0.25f, 0.6f * 0.25f, 0.4f * 0.25f));
+    EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), 2u);
+}
