@@ -9,6 +9,7 @@ namespace {
 
 Handler currentHandler = nullptr;
 const char* programName = nullptr;
+bool reporting = true;
 
 [[noreturn]] void finish(const Failure& failure) {
     if (currentHandler != nullptr) currentHandler(failure);
@@ -21,11 +22,15 @@ void setHandler(Handler handler) { currentHandler = handler; }
 
 void setProgramName(const char* name) { programName = name; }
 
+void setReporting(bool on) { reporting = on; }
+
 void fail(const char* expression, const char* file, int line, const char* function) {
     std::fflush(stdout);
-    const char* name = programName != nullptr ? programName : program_invocation_short_name;
-    std::fprintf(stderr, "%s: %s:%d: %s: Check `%s' failed.\n", name, file, line, function, expression);
-    std::fflush(stderr);
+    if (reporting) {
+        const char* name = programName != nullptr ? programName : program_invocation_short_name;
+        std::fprintf(stderr, "%s: %s:%d: %s: Check `%s' failed.\n", name, file, line, function, expression);
+        std::fflush(stderr);
+    }
     finish(Failure{expression, file, line, function, 1});
 }
 

@@ -25,6 +25,10 @@ void setHandler(Handler handler);
 // Name shown in front of every report; defaults to the running program's name.
 void setProgramName(const char* name);
 
+// Turns the report on standard error off (or on again), for fuzzers, where a
+// failing check is the common, expected outcome.
+void setReporting(bool on);
+
 [[noreturn]] void fail(const char* expression, const char* file, int line, const char* function);
 
 // Ends the program with `status` without a check report (standard output is

@@ -18,6 +18,7 @@ void prepare() {
     if (prepared) return;
     prepared = true;
     check::setHandler(throwStopped);
+    check::setReporting(false);
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     char scratch[] = "/tmp/rt-fuzz-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();

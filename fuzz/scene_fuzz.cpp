@@ -20,6 +20,12 @@ namespace {
 constexpr int kResolution = 6;  // pixels per side
 constexpr int kGridCells = 4;   // grid cells per axis
 
+// A mesh that scene inputs may name as "cube.obj".
+const char kCube[] =
+    "v 0 0 0\nv 0 0 1\nv 0 1 0\nv 0 1 1\nv 1 0 0\nv 1 0 1\nv 1 1 0\nv 1 1 1\n"
+    "f 1 2 4\nf 1 4 3\nf 5 7 8\nf 5 8 6\nf 1 5 6\nf 1 6 2\nf 3 4 8\nf 3 8 7\n"
+    "f 1 3 7\nf 1 7 5\nf 2 6 8\nf 2 8 4\n";
+
 void renderAsItsProgramWould(SceneParser& scene) {
     const StageTraits& traits = traitsOf(scene.getStage());
     checkRenderable(&scene);
@@ -48,6 +54,7 @@ void renderAsItsProgramWould(SceneParser& scene) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::prepare();
+    fuzz::writeFile("cube.obj", reinterpret_cast<const uint8_t*>(kCube), sizeof kCube - 1);
     if (size == 0) return 0;
     const Stage stage = static_cast<Stage>(data[0] % 5);
     FILE* stream = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "r");

@@ -49,3 +49,9 @@ TEST(CheckDeathTest, ReportsOnStandardErrorAndExitsWithStatusOne) {
 TEST(CheckDeathTest, StopEndsWithTheGivenStatusWithoutAReport) {
     EXPECT_EXIT(check::stop(0), ::testing::ExitedWithCode(0), "^$");
 }
+
+TEST(CheckDeathTest, ReportingCanBeSilencedForFuzzers) {
+    check::setReporting(false);
+    EXPECT_EXIT(half(5), ::testing::ExitedWithCode(1), "^$");
+    check::setReporting(true);
+}

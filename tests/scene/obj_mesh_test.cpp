@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -37,25 +38,35 @@ std::string printed(Object3D& object) {
 
 Group* meshOf(SceneParser& scene) { return static_cast<Group*>(scene.getGroup()->firstObject()); }
 
-// True while this process holds the file `path` open.
-bool isOpenHere(const std::filesystem::path& path) {
+// How many descriptors of this process name the file `path`.
+int openCount(const std::filesystem::path& path) {
+    int count = 0;
     for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
-        if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+        count += std::filesystem::read_symlink(fd.path(), error) == path;
     }
-    return false;
+    return count;
+}
+
+void waitUntil(const std::function<bool()>& condition) {
+    while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Serves `first` to the next reader of the pipe `fifo` and, once that reader
-// has closed it, `second` to the one after.
+// has closed it, `second` to the one after. The first reader must hold the
+// pipe open when the writer closes it, so that it sees the end of `first`
+// rather than reading on into `second`.
 void serveTwice(const std::filesystem::path& fifo, const std::string& first, const std::string& second) {
-    for (const std::string* content : {&first, &second}) {
-        while (isOpenHere(fifo)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto serve = [&](const std::string& content, bool waitForReader) {
         const int fd = open(fifo.c_str(), O_WRONLY);
         if (fd < 0) return;
-        if (write(fd, content->data(), content->size()) < 0) perror("write");
+        if (write(fd, content.data(), content.size()) < 0) perror("write");
+        if (waitForReader) waitUntil([&] { return openCount(fifo) == 2; });
         close(fd);
-    }
+    };
+    serve(first, true);
+    waitUntil([&] { return openCount(fifo) == 0; });
+    serve(second, false);
 }
 
 }  // namespace

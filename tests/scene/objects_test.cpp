@@ -87,7 +87,8 @@ TEST(SceneObjects, ReadsPrimitivesInFileOrderWithTheCurrentMaterial) {
 TEST(SceneObjects, AGroupIsEmptyOrHoldsItsCountInEitherSpelling) {
     const auto empty = read("Group { num_objects 0 }");
     EXPECT_EQ(empty->getGroup()->getNumObjects(), 0);
-    const auto spelled = read(std::string(kThreeMaterials) + "Group { numObjects 1 MaterialIndex 0 Sphere { center 0 0 0 radius 1 } }");
+    const auto spelled = read(std::string(kThreeMaterials) +
+                              "Group { numObjects 1 MaterialIndex 0 Sphere { center 0 0 0 radius 1 } }");
     EXPECT_EQ(spelled->getGroup()->getNumObjects(), 1);
 }
 
@@ -255,7 +256,8 @@ TEST(SceneObjects, RefusesEveryMalformedObject) {
         {m + "Group { num_objects 0 MaterialIndex 2 } Materials { numMaterials 1 PhongMaterial { } }\n" +
              "Group { num_objects 1 " + sphere + "}",
          "materialIndex >= 0 && materialIndex < numMaterials", ""},
-        {m + "Group { num_objects 1 Grid { min 0 0 0 max 1 1 1 numCells 1 1 1 rasterizeSphere { center 0 0 0 radius 1 } } }",
+        {m + "Group { num_objects 1 Grid { min 0 0 0 max 1 1 1 numCells 1 1 1 "
+                 "rasterizeSphere { center 0 0 0 radius 1 } } }",
          "materialIndex >= 0 && materialIndex < numMaterials", ""},
         // Transforms: transformations, then exactly one object.
         {inGroup + "Transform { } }", "", "Unknown token in parseObject: '}'\n"},
@@ -263,7 +265,8 @@ TEST(SceneObjects, RefusesEveryMalformedObject) {
         {inGroup + "Transform { " + sphere + sphere + "} }", "!strcmp(token, \"}\")", ""},
         {inGroup + "Transform { Scale 2 2 2 " + sphere + "} }", "!strcmp(token, \"{\")", ""},
         {inGroup + "Transform { Translate { 1 0 0 " + sphere + "} }", "!strcmp(token, \"}\")", ""},
-        {inGroup + "Transform { Scale { 1 2 } " + sphere + "} }", "0", "Error trying to read 3 floats to make a Vec3f\n"},
+        {inGroup + "Transform { Scale { 1 2 } " + sphere + "} }", "0",
+         "Error trying to read 3 floats to make a Vec3f\n"},
         {inGroup + "Transform { Rotate { 0 0 1 } " + sphere + "} }", "0", "Error trying to read 1 float\n"},
         {inGroup + "Transform { Matrix { 1 0 0 0 } " + sphere + "} }", "0", "Error trying to read 1 float\n"},
         {inGroup + "Transform { Shear { 1 } " + sphere + "} }", "", "Unknown token in parseObject: 'Shear'\n"},
