@@ -117,6 +117,15 @@ void readHeaderLine(FILE* file, char (&line)[100]) {
     if (std::fgets(line, sizeof line, file) == NULL) line[0] = '\0';
 }
 
+// Both file formats store the top row first, each row left to right. An image
+// without pixels visits nothing, however many empty rows or columns it claims.
+template <class Visit>
+void inFileOrder(int width, int height, Visit visit) {
+    if (width <= 0 || height <= 0) return;
+    for (int y = height - 1; y >= 0; y--)
+        for (int x = 0; x < width; x++) visit(x, y);
+}
+
 Vec3f colorOfBytes(unsigned char r, unsigned char g, unsigned char b) {
     return Vec3f(r / 255.0f, g / 255.0f, b / 255.0f);
 }
@@ -175,14 +184,12 @@ void Image::SavePPM(const char* filename) const {
     std::fprintf(file, "# Creator: Image::SavePPM()\n");
     std::fprintf(file, "%d %d\n", width, height);
     std::fprintf(file, "255\n");
-    for (int y = height - 1; y >= 0; y--) {
-        for (int x = 0; x < width; x++) {
-            const Vec3f& v = GetPixel(x, y);
-            WriteByte(file, ClampColorComponent(v.r()));
-            WriteByte(file, ClampColorComponent(v.g()));
-            WriteByte(file, ClampColorComponent(v.b()));
-        }
-    }
+    inFileOrder(width, height, [&](int x, int y) {
+        const Vec3f& v = GetPixel(x, y);
+        WriteByte(file, ClampColorComponent(v.r()));
+        WriteByte(file, ClampColorComponent(v.g()));
+        WriteByte(file, ClampColorComponent(v.b()));
+    });
     output.commit();
 }
 
@@ -203,14 +210,12 @@ std::unique_ptr<Image> Image::LoadPPM(const char* filename) {
 
     checkPixelBytesPresent(file, width, height);
     auto answer = std::make_unique<Image>(width, height);
-    for (int y = height - 1; y >= 0; y--) {
-        for (int x = 0; x < width; x++) {
-            unsigned char r = ReadByte(file);
-            unsigned char g = ReadByte(file);
-            unsigned char b = ReadByte(file);
-            answer->SetPixel(x, y, colorOfBytes(r, g, b));
-        }
-    }
+    inFileOrder(width, height, [&](int x, int y) {
+        unsigned char r = ReadByte(file);
+        unsigned char g = ReadByte(file);
+        unsigned char b = ReadByte(file);
+        answer->SetPixel(x, y, colorOfBytes(r, g, b));
+    });
     return answer;
 }
 
@@ -234,14 +239,12 @@ void Image::SaveTGA(const char* filename) const {
         else if (i == 17) byte = 32;
         WriteByte(file, byte);
     }
-    for (int y = height - 1; y >= 0; y--) {
-        for (int x = 0; x < width; x++) {
-            const Vec3f& v = GetPixel(x, y);
-            WriteByte(file, ClampColorComponent(v.b()));
-            WriteByte(file, ClampColorComponent(v.g()));
-            WriteByte(file, ClampColorComponent(v.r()));
-        }
-    }
+    inFileOrder(width, height, [&](int x, int y) {
+        const Vec3f& v = GetPixel(x, y);
+        WriteByte(file, ClampColorComponent(v.b()));
+        WriteByte(file, ClampColorComponent(v.g()));
+        WriteByte(file, ClampColorComponent(v.r()));
+    });
     output.commit();
 }
 
@@ -264,13 +267,11 @@ std::unique_ptr<Image> Image::LoadTGA(const char* filename) {
 
     checkPixelBytesPresent(file, width, height);
     auto answer = std::make_unique<Image>(width, height);
-    for (int y = height - 1; y >= 0; y--) {
-        for (int x = 0; x < width; x++) {
-            unsigned char b = ReadByte(file);
-            unsigned char g = ReadByte(file);
-            unsigned char r = ReadByte(file);
-            answer->SetPixel(x, y, colorOfBytes(r, g, b));
-        }
-    }
+    inFileOrder(width, height, [&](int x, int y) {
+        unsigned char b = ReadByte(file);
+        unsigned char g = ReadByte(file);
+        unsigned char r = ReadByte(file);
+        answer->SetPixel(x, y, colorOfBytes(r, g, b));
+    });
     return answer;
 }

@@ -264,6 +264,13 @@ TEST_F(ImageFiles, LoadPPMRefusesAnyOtherHeaderAndShortPixelData) {
     }
 }
 
+TEST_F(ImageFiles, AnEmptyImageClaimingTwoBillionRowsLoadsAtOnce) {
+    writeFile(path("rows.ppm"), std::string("P6\n# c\n0 2147483647\n255\n"));
+    auto image = Image::LoadPPM(path("rows.ppm").c_str());
+    EXPECT_EQ(image->Width(), 0);
+    EXPECT_EQ(image->Height(), 2147483647);
+}
+
 TEST_F(ImageFiles, LoadPPMWithAnUnreadableSizeLineGivesAnEmptyImage) {
     writeFile(path("empty.ppm"), std::string("P6\n# c\nsize 255\n255\n"));
     auto image = Image::LoadPPM(path("empty.ppm").c_str());
