@@ -77,8 +77,28 @@ bool SceneParser::parseSurfaceEntry(const char* token) {
     return true;
 }
 
+namespace {
+
+// Counts one level of objects read inside one another for as long as it lives.
+class NestingLevel {
+public:
+    explicit NestingLevel(int& depth) : depth(depth) {
+        ++depth;
+        CHECK(depth <= MAX_NESTING_DEPTH);
+    }
+    ~NestingLevel() { --depth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+
+private:
+    int& depth;
+};
+
+}  // namespace
+
 // Null for a keyword that is known but creates nothing; the caller stops on that.
 Object3D* SceneParser::parseObject(char* token) {
+    NestingLevel level(nesting);
     using Reader = Object3D* (*)(SceneParser&);
     // Known to every stage, but read only where the stage has these objects.
     static const struct {

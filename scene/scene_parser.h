@@ -26,6 +26,9 @@ class Triangle;
 constexpr int MAX_PARSER_TOKEN_LENGTH = 100;
 // Largest "numLights", "numMaterials" or "num_objects" accepted.
 constexpr int MAX_SECTION_COUNT = 1 << 20;
+// Deepest nesting of groups and transforms accepted: every level is a
+// recursion in the reader and in every walk over the tree.
+constexpr int MAX_NESTING_DEPTH = 1000;
 // Largest number of cells of a grid given in a scene file (100 x 100 x 100 fits).
 constexpr long long MAX_GRID_CELLS = 1 << 20;
 
@@ -124,6 +127,7 @@ private:
     // The current material: given to every object created from now on. -1
     // until the first "MaterialIndex", so such an object is refused.
     int materialIndex = -1;
+    int nesting = 0;  // objects being read inside one another
     // The colour dialects' current colour, set by "Material" blocks.
     Vec3f current_color{1, 1, 1};
     FILE* file = nullptr;  // the scene being read; null at all other times
