@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "accel/cell_index.h"
 #include "accel/raytracing_stats.h"
 #include "geometry/BoundingBox.h"
 
@@ -31,7 +32,7 @@ MarchingInfo::MarchingInfo(Vec3f min, Vec3f max, int nx, int ny, int nz, const R
 
     if (start.insideBoundingBox(min, max)) {
         // Not clamped: a start on the high face gives an index the walk treats as outside.
-        setCellOf(start, min, grid);
+        setCellOf(start, min, grid, nx, ny, nz);
         tNext = calculateTNext(grid, min, start, dir);
     } else {
         float tVal = 0;
@@ -39,7 +40,7 @@ MarchingInfo::MarchingInfo(Vec3f min, Vec3f max, int nx, int ny, int nz, const R
         if (box.intersect(r, tVal, -std::numeric_limits<float>::infinity()) && tVal >= tMin) {
             tMin = tVal;
             Vec3f point = r.pointAtParameter(tVal);
-            setCellOf(point, min, grid);
+            setCellOf(point, min, grid, nx, ny, nz);
             // An entry through a high face lies on the boundary of the last cell.
             if (currX == nx) --currX;
             if (currY == ny) --currY;
@@ -54,10 +55,10 @@ MarchingInfo::MarchingInfo(Vec3f min, Vec3f max, int nx, int ny, int nz, const R
     t = tMin;
 }
 
-void MarchingInfo::setCellOf(Vec3f point, Vec3f min, Vec3f grid) {
-    currX = static_cast<int>((point.x() - min.x()) / grid.x());
-    currY = static_cast<int>((point.y() - min.y()) / grid.y());
-    currZ = static_cast<int>((point.z() - min.z()) / grid.z());
+void MarchingInfo::setCellOf(Vec3f point, Vec3f min, Vec3f grid, int nx, int ny, int nz) {
+    currX = truncatedCellIndex((point.x() - min.x()) / grid.x(), nx);
+    currY = truncatedCellIndex((point.y() - min.y()) / grid.y(), ny);
+    currZ = truncatedCellIndex((point.z() - min.z()) / grid.z(), nz);
 }
 
 Vec3f MarchingInfo::entryFaceNormal(Vec3f point, Vec3f min, Vec3f max) {

@@ -32,7 +32,7 @@ public:
     Vec3f calculateTNext(Vec3f grid, Vec3f min, Vec3f point, Vec3f dir);
 
 private:
-    void setCellOf(Vec3f point, Vec3f min, Vec3f grid);
+    void setCellOf(Vec3f point, Vec3f min, Vec3f grid, int nx, int ny, int nz);
     static Vec3f entryFaceNormal(Vec3f point, Vec3f min, Vec3f max);
 
     float tMin;

@@ -6,8 +6,12 @@
 namespace {
 
 // floor(coordinate / size), in double; a point on a cell face belongs to the
-// cell above it.
-int cellIndex(float coordinate, float size) { return int(std::floor(double(coordinate) / double(size))); }
+// cell above it. Cells beyond the int range (and a NaN coordinate) count as
+// cell 0, where converting the index would be undefined.
+int cellIndex(float coordinate, float size) {
+    double index = std::floor(double(coordinate) / double(size));
+    return index >= -2147483648.0 && index <= 2147483647.0 ? int(index) : 0;
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "shading/PhongMaterial.h"
@@ -51,6 +52,10 @@ TEST(Checkerboard, OddCellsGetTheFirstMaterialEvenCellsTheSecond) {
         {0.5f, Vec3f(-0.25f, -0.25f, -0.25f), kOdd},
         {2, Vec3f(3, 1, -1), kEven},               // (1, 0, -1)
         {2, Vec3f(3, 2, -1), kOdd},                // (1, 1, -1)
+        // Beyond the int range and NaN: cell 0 on that axis, never an undefined conversion.
+        {1, Vec3f(1e30f, 1.5f, 0.5f), kOdd},       // (0, 1, 0)
+        {1, Vec3f(NAN, 0.5f, 0.5f), kEven},        // (0, 0, 0)
+        {1e-30f, Vec3f(1, 1.5f, 0.5f), kEven},     // quotient 1e30 -> 0
     };
     TagMaterial odd(kOdd), even(kEven);
     for (const Case& c : cases) {
