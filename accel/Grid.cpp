@@ -4,6 +4,7 @@
 #include <iostream>
 #include <utility>
 
+#include "accel/cell_index.h"
 #include "accel/raytracing_stats.h"
 #include "base/check.h"
 #include "geometry/Group.h"
@@ -18,14 +19,6 @@ constexpr double MAX_CELLS = 1 << 27;
 // earlier walk at once. 0 is the stamp of an object no walk has asked.
 unsigned long long lastWalk = 0;
 unsigned long long nextWalk() { return ++lastWalk; }
-
-// Cell quotient truncated toward zero, limited to [-1, n] so that the
-// conversion is defined for any box (NaN gives -1, which lists nothing).
-int truncatedIndex(float quotient, int n) {
-    if (!(quotient > -1.0f)) return -1;
-    if (quotient >= static_cast<float>(n)) return n;
-    return static_cast<int>(quotient);
-}
 
 }  // namespace
 
@@ -67,16 +60,16 @@ void Grid::insertObject(Object3D* o) {
     BoundingBox box = o->getBoundingBox();
     Vec3f lo = box.getMin();
     Vec3f hi = box.getMax();
-    int i0 = std::max(0, truncatedIndex((lo.x() - min.x()) / dim.x(), nx));
-    int j0 = std::max(0, truncatedIndex((lo.y() - min.y()) / dim.y(), ny));
-    int k0 = std::max(0, truncatedIndex((lo.z() - min.z()) / dim.z(), nz));
-    int i1 = std::min(nx - 1, truncatedIndex((hi.x() - min.x()) / dim.x(), nx));
-    int j1 = std::min(ny - 1, truncatedIndex((hi.y() - min.y()) / dim.y(), ny));
-    int k1 = std::min(nz - 1, truncatedIndex((hi.z() - min.z()) / dim.z(), nz));
+    int i0 = std::max(0, truncatedCellIndex((lo.x() - min.x()) / dim.x(), nx));
+    int j0 = std::max(0, truncatedCellIndex((lo.y() - min.y()) / dim.y(), ny));
+    int k0 = std::max(0, truncatedCellIndex((lo.z() - min.z()) / dim.z(), nz));
+    int i1 = std::min(nx - 1, truncatedCellIndex((hi.x() - min.x()) / dim.x(), nx));
+    int j1 = std::min(ny - 1, truncatedCellIndex((hi.y() - min.y()) / dim.y(), ny));
+    int k1 = std::min(nz - 1, truncatedCellIndex((hi.z() - min.z()) / dim.z(), nz));
     for (int i = i0; i <= i1; ++i) {
         for (int j = j0; j <= j1; ++j) {
             for (int k = k0; k <= k1; ++k) {
-                objects[cellIndex(i, j, k)].addObject(o);
+                objects[cellIndex(i, j, k)].addObject(o, &slab);
                 cells[cellIndex(i, j, k)] = true;
             }
         }

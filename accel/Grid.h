@@ -75,6 +75,8 @@ private:
     Vec3f min;
     Vec3f max;
     Vec3f dim;
+    // The first blocks of the cell lists; declared before them to outlive them.
+    Object3DVector::Slab slab;
     std::unique_ptr<Object3DVector[]> objects;  // cell (i, j, k) at cellIndex(i, j, k)
     int nx, ny, nz;
     Material* m;

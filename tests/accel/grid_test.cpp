@@ -56,6 +56,21 @@ TEST(GridMake, OneUnitSphereIsListedInEveryCellItsBoxCovers) {
     }
 }
 
+TEST(GridMake, CellListsOutgrowTheirFirstTenSlotsInInsertionOrder) {
+    // Twelve concentric spheres: every cell of the 2 x 2 x 2 grid lists all
+    // of them, so each list leaves its first block for one of 20 slots.
+    Scene scene;
+    Material* material = scene.material(Vec3f(1, 1, 1));
+    std::vector<Object3D*> spheres;
+    for (int n = 1; n <= 12; ++n) spheres.push_back(scene.make<Sphere>(Vec3f(0, 0, 0), 0.1f * n, material));
+    std::unique_ptr<Grid> grid(Grid::make(scene.group(spheres), 2, 2, 2));
+
+    forEachCell(*grid, [&](int i, int j, int k) {
+        EXPECT_EQ(listed(*grid, i, j, k), spheres) << i << j << k;
+        EXPECT_EQ(grid->getObjects(i, j, k).getMaxObjects(), 20) << i << j << k;
+    });
+}
+
 TEST(GridMake, SeparatedSpheresAndNestedGroupsFillOnlyTheirCells) {
     // The same two spheres, once side by side in the root and once with the
     // first buried in groups: groups are flattened, never listed.
