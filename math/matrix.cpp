@@ -228,28 +228,6 @@ Matrix Matrix::MakeAxisRotation(const Vec3f& axis, float theta) {
 
 // ---------------------------------------------------------------------------
 
-void Matrix::Transform(Vec4f& v) const {
-    float in[4] = {v.x(), v.y(), v.z(), v.w()};
-    float out[4];
-    for (int y = 0; y < 4; y++) {
-        out[y] = 0;
-        for (int x = 0; x < 4; x++) out[y] += data[y][x] * in[x];
-    }
-    v = Vec4f(out[0], out[1], out[2], out[3]);
-}
-
-void Matrix::Transform(Vec3f& v) const {
-    Vec4f v4(v.x(), v.y(), v.z(), 1);
-    Transform(v4);
-    v.Set(v4.x(), v4.y(), v4.z());
-}
-
-void Matrix::TransformDirection(Vec3f& v) const {
-    Vec4f v4(v.x(), v.y(), v.z(), 0);
-    Transform(v4);
-    v.Set(v4.x(), v4.y(), v4.z());
-}
-
 void Matrix::Transform(Vec2f& v) const {
     Vec4f v4(v.x(), v.y(), 1, 1);
     Transform(v4);

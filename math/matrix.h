@@ -47,12 +47,29 @@ public:
     // The axis is used as given; the result is a rotation only for a unit axis.
     static Matrix MakeAxisRotation(const Vec3f& axis, float theta);
 
-    void Transform(Vec4f& v) const;
+    // Inline: transforms carry every ray into their object's space.
+    void Transform(Vec4f& v) const {
+        float in[4] = {v.x(), v.y(), v.z(), v.w()};
+        float out[4];
+        for (int y = 0; y < 4; y++) {
+            out[y] = 0;
+            for (int x = 0; x < 4; x++) out[y] += data[y][x] * in[x];
+        }
+        v = Vec4f(out[0], out[1], out[2], out[3]);
+    }
     // The point (x, y, z, 1); the fourth component of the product is dropped,
     // never divided by.
-    void Transform(Vec3f& v) const;
+    void Transform(Vec3f& v) const {
+        Vec4f v4(v.x(), v.y(), v.z(), 1);
+        Transform(v4);
+        v.Set(v4.x(), v4.y(), v4.z());
+    }
     // The direction (x, y, z, 0): translation does not apply.
-    void TransformDirection(Vec3f& v) const;
+    void TransformDirection(Vec3f& v) const {
+        Vec4f v4(v.x(), v.y(), v.z(), 0);
+        Transform(v4);
+        v.Set(v4.x(), v4.y(), v4.z());
+    }
     // The 2D point (x, y, 1, 1); keeps the first two components.
     void Transform(Vec2f& v) const;
 
