@@ -18,7 +18,11 @@ bool reporting = true;
 
 }  // namespace
 
-void setHandler(Handler handler) { currentHandler = handler; }
+Handler setHandler(Handler handler) {
+    const Handler previous = currentHandler;
+    currentHandler = handler;
+    return previous;
+}
 
 void setProgramName(const char* name) { programName = name; }
 

@@ -17,10 +17,11 @@ struct Failure {
 
 using Handler = void (*)(const Failure&);
 
-// Installs the handler called after the report is written; null restores the
+// Installs the handler called after the report is written and returns the
+// one it replaces, so that a caller can put that back; null restores the
 // default, which exits with the failure's status. A handler that returns
 // also ends the program with that status.
-void setHandler(Handler handler);
+Handler setHandler(Handler handler);
 
 // Name shown in front of every report; defaults to the running program's name.
 void setProgramName(const char* name);

@@ -2,18 +2,17 @@
 // Helpers shared by the grid tests: scenes built in code that own their
 // objects and materials, asserting on checks, capturing printed text.
 
-#include <gtest/gtest.h>
-
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "base/check.h"
 #include "geometry/Group.h"
 #include "geometry/Object3D.h"
 #include "math/vectors.h"
 #include "shading/PhongMaterial.h"
+#include "tests/support/check_capture.h"
+#include "tests/support/stdout_capture.h"
+#include "tests/support/vec3f_expect.h"
 
 namespace grid_test {
 
@@ -45,39 +44,8 @@ private:
     std::vector<std::unique_ptr<Object3D>> objects;
 };
 
-struct CheckFailed {
-    std::string expression;
-};
-
-inline void throwFailure(const check::Failure& failure) {
-    throw CheckFailed{failure.expression != nullptr ? failure.expression : "<stop>"};
-}
-
-// The expression of the check the action failed; empty when none did.
-template <typename Action>
-std::string failedCheck(Action action) {
-    check::setHandler(throwFailure);
-    std::string expression;
-    try {
-        action();
-    } catch (const CheckFailed& failure) {
-        expression = failure.expression;
-    }
-    check::setHandler(nullptr);
-    return expression;
-}
-
-template <typename Action>
-std::string capturedStdout(Action action) {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
-
-inline void expectEqual(const Vec3f& actual, const Vec3f& expected) {
-    EXPECT_EQ(actual.x(), expected.x());
-    EXPECT_EQ(actual.y(), expected.y());
-    EXPECT_EQ(actual.z(), expected.z());
-}
+using test_support::capturedStdout;
+using test_support::expectEqual;
+using test_support::failedCheck;
 
 }  // namespace grid_test

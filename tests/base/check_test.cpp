@@ -2,42 +2,48 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <stdexcept>
-#include <string>
+#include <optional>
+
+#include "tests/support/check_capture.h"
+
+using test_support::CheckFailed;
+using test_support::stoppingCheck;
+using test_support::ThrowingChecks;
 
 namespace {
-
-struct CheckFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throwFailure(const check::Failure& failure) {
-    throw CheckFailed(failure.expression != nullptr ? failure.expression : "<stop>");
-}
 
 int half(int value) {
     CHECK(value % 2 == 0);
     return value / 2;
 }
 
+void ignoreFailure(const check::Failure&) {}
+
 }  // namespace
 
 TEST(Check, PassingConditionDoesNothing) {
-    check::setHandler(throwFailure);
+    ThrowingChecks throwing;
     EXPECT_EQ(half(4), 2);
-    check::setHandler(nullptr);
 }
 
 TEST(Check, HandlerSeesTheExpressionExactlyAsWritten) {
-    check::setHandler(throwFailure);
-    try {
-        half(3);
-        FAIL() << "the check did not fire";
-    } catch (const CheckFailed& failure) {
-        EXPECT_STREQ(failure.what(), "value % 2 == 0");
+    const std::optional<CheckFailed> failure = stoppingCheck([] { half(3); });
+    ASSERT_TRUE(failure.has_value()) << "the check did not fire";
+    EXPECT_EQ(failure->expression, "value % 2 == 0");
+    EXPECT_EQ(failure->status, 1);
+}
+
+TEST(Check, SetHandlerHandsBackTheOneItReplacesSoGuardsNest) {
+    EXPECT_EQ(check::setHandler(&ignoreFailure), nullptr);
+    {
+        ThrowingChecks outer;
+        {
+            ThrowingChecks inner;
+            EXPECT_THROW(half(3), CheckFailed);
+        }
+        EXPECT_THROW(half(3), CheckFailed);  // the inner guard put the outer one's handler back
     }
-    check::setHandler(nullptr);
+    EXPECT_EQ(check::setHandler(nullptr), &ignoreFailure);
 }
 
 TEST(CheckDeathTest, ReportsOnStandardErrorAndExitsWithStatusOne) {

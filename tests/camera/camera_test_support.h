@@ -5,13 +5,11 @@
 #include <cmath>
 
 #include "math/vectors.h"
+#include "tests/support/vec3f_expect.h"
 
-inline void expectNear(const Vec3f& actual, const Vec3f& expected, double tolerance) {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
+using test_support::expectNear;
 
+// Equal to within four units in the last place, component by component.
 inline void expectEqual(const Vec3f& actual, const Vec3f& expected) {
     EXPECT_FLOAT_EQ(actual.x(), expected.x());
     EXPECT_FLOAT_EQ(actual.y(), expected.y());

@@ -3,40 +3,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/check_capture.h"
+#include "tests/support/drand48.h"
+
+using test_support::Drand48;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CheckFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throwFailure(const check::Failure& failure) {
-    throw CheckFailed(failure.expression != nullptr ? failure.expression : "<stop>");
-}
-
-// The generator drand48 is defined as, written out independently of the C
-// library: X' = (0x5DEECE66D * X + 0xB) mod 2^48, the result X' / 2^48. An
-// unseeded generator starts from X = 0.
-class Drand48 {
-public:
-    double next() {
-        state = (0x5DEECE66DULL * state + 0xBULL) & ((1ULL << 48) - 1);
-        return std::ldexp(double(state), -48);
-    }
-
-private:
-    std::uint64_t state = 0;
-};
 
 // Puts the C library's generator back into its unseeded state, so that the
 // test's own sequence runs in step with it.
@@ -57,14 +38,8 @@ struct Map {
 
 class IFSTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        check::setHandler(throwFailure);
-        restartDrand48();
-    }
-    void TearDown() override {
-        check::setHandler(nullptr);
-        fs::remove(file);
-    }
+    void SetUp() override { restartDrand48(); }
+    void TearDown() override { fs::remove(file); }
 
     const char* describe(const std::string& text) {
         std::ofstream(file) << text;
@@ -81,16 +56,15 @@ protected:
         return describe(text);
     }
 
+    // The check that reading `description` fails, or "" when it reads.
     std::string failedCheck(const std::string& description) {
-        try {
-            IFS ifs(describe(description));
-        } catch (const CheckFailed& failure) {
-            return failure.what();
-        }
-        return "";
+        return test_support::failedCheck([&] { IFS ifs(describe(description)); });
     }
 
     std::string file = (fs::temp_directory_path() / ("ifs_test_" + std::to_string(getpid()) + ".txt")).string();
+
+private:
+    test_support::ThrowingChecks throwing;
 };
 
 // The chaos game worked out independently: starting points drawn y first,
@@ -209,12 +183,7 @@ TEST_F(IFSTest, NoPointsGiveABlackImage) {
     image.SetAllPixels(Vec3f(1, 0, 0));
     ifs.render(image, 0, 10);
     EXPECT_EQ(whitePixels(image), 0);
-    try {
-        ifs.render(image, -1, 10);
-        FAIL() << "a negative point count was accepted";
-    } catch (const CheckFailed& failure) {
-        EXPECT_STREQ(failure.what(), "points >= 0");
-    }
+    EXPECT_EQ(test_support::failedCheck([&] { ifs.render(image, -1, 10); }), "points >= 0");
 }
 
 TEST_F(IFSTest, TheThirdRowOfAMapHasNoEffect) {
@@ -243,10 +212,5 @@ TEST_F(IFSTest, DescriptionsThatCannotBeReadFailAClearCheck) {
 }
 
 TEST_F(IFSTest, AMissingDescriptionFileFailsAClearCheck) {
-    try {
-        IFS ifs("no such description.txt");
-        FAIL() << "the missing file was accepted";
-    } catch (const CheckFailed& failure) {
-        EXPECT_STREQ(failure.what(), "file != NULL");
-    }
+    EXPECT_EQ(test_support::failedCheck([] { IFS ifs("no such description.txt"); }), "file != NULL");
 }

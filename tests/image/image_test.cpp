@@ -11,31 +11,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/check_capture.h"
+
+using test_support::failedCheck;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CheckFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throwFailure(const check::Failure& failure) {
-    throw CheckFailed(failure.expression != nullptr ? failure.expression : "<stop>");
-}
-
-template <typename Action>
-std::string failedCheck(Action action) {
-    try {
-        action();
-    } catch (const CheckFailed& failure) {
-        return failure.what();
-    }
-    return "";
-}
 
 using Bytes = std::vector<unsigned char>;
 
@@ -65,15 +50,14 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "image_test.XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        check::setHandler(throwFailure);
     }
-    void TearDown() override {
-        check::setHandler(nullptr);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     std::string path(const char* name) const { return (dir / name).string(); }
 
     fs::path dir;
+
+private:
+    test_support::ThrowingChecks throwing;
 };
 
 // A 100 x 100 image: 30018 bytes as TGA, well past one stdio buffer.
@@ -124,10 +108,8 @@ TEST(Image, NewImageIsBlackAndStoresColoursUnclamped) {
 }
 
 TEST(Image, RefusesMorePixelsThanItHoldsInMemory) {
-    check::setHandler(throwFailure);
     EXPECT_EQ(failedCheck([] { Image(16385, 16384); }), "static_cast<long long>(w) * h <= MAX_PIXELS");
     EXPECT_EQ(failedCheck([] { Image(65535, 65535); }), "static_cast<long long>(w) * h <= MAX_PIXELS");
-    check::setHandler(nullptr);
 }
 
 TEST(Image, MovingHandsOverThePixels) {

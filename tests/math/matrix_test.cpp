@@ -6,36 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
+
+#include "tests/support/check_capture.h"
+
+using test_support::failedCheck;
 
 namespace {
 
-struct CheckFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throwFailure(const check::Failure& failure) {
-    throw CheckFailed(failure.expression != nullptr ? failure.expression : "<stop>");
-}
-
-// Installs the throwing handler for one test.
+// Failing checks throw for the whole test, so that one firing outside
+// failedCheck fails this test only.
 class MatrixChecks : public ::testing::Test {
-protected:
-    void SetUp() override { check::setHandler(throwFailure); }
-    void TearDown() override { check::setHandler(nullptr); }
+    test_support::ThrowingChecks throwing;
 };
-
-// The expression of the check that `action` fails, or "" when none fails.
-template <typename Action>
-std::string failedCheck(Action action) {
-    try {
-        action();
-    } catch (const CheckFailed& failure) {
-        return failure.what();
-    }
-    return "";
-}
 
 Matrix identity() {
     Matrix m;

@@ -2,93 +2,49 @@
 // image it writes, its output and its exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/image.h"
+#include "tests/programs/program_test_support.h"
+#include "tests/support/drand48.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string contentsOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string quoted(const std::string& argument) {
-    std::string q = "'";
-    for (char c : argument) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// drand48 written out: X' = (0x5DEECE66D * X + 0xB) mod 2^48, unseeded X = 0.
-class Drand48 {
-public:
-    double next() {
-        state = (0x5DEECE66DULL * state + 0xBULL) & ((1ULL << 48) - 1);
-        return std::ldexp(double(state), -48);
-    }
-
-private:
-    std::uint64_t state = 0;
-};
+using program_test::contentsOf;
+using program_test::Outcome;
+using test_support::Drand48;
 
 // The single map that sends every point to (0.5, 0.5).
 const char* const kCentre = "1\n1.0\n0 0 0.5\n0 0 0.5\n0 0 1\n";
 const char* const kTriangle =
     "3\n0.33 0.5 0 0 0 0.5 0 0 0 1\n0.33 0.5 0 0.5 0 0.5 0 0 0 1\n0.33 0.5 0 0.25 0 0.5 0.5 0 0 1\n";
 
-class Chaosplot : public ::testing::Test {
+class Chaosplot : public program_test::ProgramTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "chaosplot_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        std::ofstream(dir / "centre.txt") << kCentre;
-        std::ofstream(dir / "triangle.txt") << kTriangle;
-        std::ofstream(dir / "short.txt") << "2\n1.0\n0 0 0.5 0 0 0.5 0 0 1\n";
-        std::ofstream(dir / "none.txt") << "0\n";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome run(const std::vector<std::string>& arguments) const {
-        std::string command = "cd " + quoted(dir.string()) + " && " + quoted(RT_BIN_DIR "/chaosplot");
-        for (const std::string& a : arguments) command += " " + quoted(a);
-        command += " >stdout.txt 2>stderr.txt";
-        int status = std::system(command.c_str());
-        Outcome result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentsOf(dir / "stdout.txt"),
-                   contentsOf(dir / "stderr.txt")};
-        fs::remove(dir / "stdout.txt");
-        fs::remove(dir / "stderr.txt");
-        return result;
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        write("centre.txt", kCentre);
+        write("triangle.txt", kTriangle);
+        write("short.txt", "2\n1.0\n0 0 0.5 0 0 0.5 0 0 1\n");
+        write("none.txt", "0\n");
     }
 
-    std::unique_ptr<Image> image(const char* name) const { return Image::LoadTGA((dir / name).string().c_str()); }
+    Outcome run(const std::vector<std::string>& arguments) const { return ProgramTest::run("chaosplot", arguments); }
 
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path dir;
 };
 
 std::vector<std::pair<int, int>> whitePixels(const Image& image) {
@@ -148,12 +104,12 @@ TEST_F(Chaosplot, NoIterationsPlotTheUnseededStartingPoints) {
 
 TEST_F(Chaosplot, NoPointsGiveABlackImageAndTheSameArgumentsTheSameBytes) {
     EXPECT_EQ(run({"-input", "triangle.txt", "-output", "black.tga", "-points", "0", "-size", "8", "4"}).status, 0);
-    EXPECT_EQ(contentsOf(dir / "black.tga"), std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x04\0\x18\x20", 18) +
+    EXPECT_EQ(contentsOf(directory / "black.tga"), std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x08\0\x04\0\x18\x20", 18) +
                                                  std::string(8 * 4 * 3, '\0'));
 
     EXPECT_EQ(run({"-input", "triangle.txt", "-output", "a.tga"}).status, 0);
     EXPECT_EQ(run({"-input", "triangle.txt", "-output", "b.tga"}).status, 0);
-    EXPECT_EQ(contentsOf(dir / "a.tga"), contentsOf(dir / "b.tga"));
+    EXPECT_EQ(contentsOf(directory / "a.tga"), contentsOf(directory / "b.tga"));
     size_t white = whitePixels(*image("a.tga")).size();
     EXPECT_GT(white, 100u);
     EXPECT_LE(white, 1000u);

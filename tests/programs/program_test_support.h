@@ -1,7 +1,6 @@
 #pragma once
-// Helpers of the ray casters' program tests: a fresh temporary working
-// directory per test, the built program run in it, and the bytes of the
-// images it wrote.
+// Helpers of the program tests: a fresh temporary working directory per
+// test, the built program run in it, and the bytes of the images it wrote.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -40,6 +39,13 @@ inline std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The argument as one word for the shell, whatever characters it holds.
+inline std::string quoted(const std::string& argument) {
+    std::string word = "'";
+    for (char c : argument) word += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 // An image's pixel as the bytes written to the file.
 using Bytes = std::array<int, 3>;
 
@@ -56,13 +62,19 @@ protected:
         std::ofstream(directory / name) << text;
     }
 
-    // Runs the built program without arguments in the test's directory.
-    Outcome run(const std::string& program) const {
-        const std::string command = "cd '" + directory.string() + "' && '" + RT_BIN_DIR + "/" + program +
-                                    "' > stdout.txt 2> stderr.txt";
+    // Runs the built program with these arguments in the test's directory.
+    // The files its output is caught in are removed again, so that a test
+    // sees only what the program wrote.
+    Outcome run(const std::string& program, const std::vector<std::string>& arguments = {}) const {
+        std::string command = "cd " + quoted(directory.string()) + " && " + quoted(RT_BIN_DIR "/" + program);
+        for (const std::string& argument : arguments) command += " " + quoted(argument);
+        command += " > stdout.txt 2> stderr.txt";
         const int raw = std::system(command.c_str());
-        const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return {status, contentsOf(directory / "stdout.txt"), contentsOf(directory / "stderr.txt")};
+        const Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contentsOf(directory / "stdout.txt"),
+                              contentsOf(directory / "stderr.txt")};
+        fs::remove(directory / "stdout.txt");
+        fs::remove(directory / "stderr.txt");
+        return outcome;
     }
 
     std::unique_ptr<Image> image(const std::string& name) const {

@@ -9,17 +9,10 @@
 #include "geometry/Group.h"
 #include "tests/render/render_test_support.h"
 
+using render_test::expectNear;
 using render_test::sceneFrom;
 
 namespace {
-
-void expectNear(const Vec3f& actual, const Vec3f& expected, float tolerance = 1e-6f) {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
-
-void startCounting() { RayTracingStats::Initialize(1, 1, 1, 1, 1, Vec3f(), Vec3f()); }
 
 // The ray from (0, 0, 5) straight down -z, the one every scene below is hit by.
 const Ray downRay(Vec3f(0, 0, -1), Vec3f(0, 0, 5));
@@ -28,13 +21,23 @@ const Ray downRay(Vec3f(0, 0, -1), Vec3f(0, 0, 5));
 // passing beside everything placed on the z axis above the floor.
 const Ray slantedRay(Vec3f(-1, 0, -1), Vec3f(3, 0, 3));
 
-// Intersects the ray with the scene and traces the hit as a primary ray.
-Vec3f tracePrimary(SceneParser& scene, int maxBounces, float minWeight, bool castShadows,
-                   const Ray& ray = downRay) {
+// What tracing one primary ray gives: its colour and the rays it cast.
+struct Trace {
+    Vec3f color;
+    unsigned long long nonShadowRays, shadowRays;
+};
+
+// Reads the scene in the voxel dialect, intersects the ray with it and
+// traces the hit as a primary ray, with at most 5 bounces and the minimum
+// weight 0.01.
+Trace tracePrimary(const std::string& sceneText, bool castShadows = true, const Ray& ray = downRay) {
+    const auto scene = sceneFrom(sceneText, Stage::Voxel);
+    RayTracingStats::Initialize(1, 1, 1, 1, 1, Vec3f(), Vec3f());
     Hit hit;
-    EXPECT_TRUE(scene.getGroup()->intersect(ray, hit, 0));
-    const RayTracer tracer(&scene, maxBounces, minWeight, castShadows);
-    return tracer.traceRay(ray, 0, 1.0f, 1.0f, hit);
+    EXPECT_TRUE(scene->getGroup()->intersect(ray, hit, 0));
+    const RayTracer tracer(scene.get(), 5, 0.01f, castShadows);
+    const Vec3f color = tracer.traceRay(ray, 0, 1.0f, 1.0f, hit);
+    return {color, RayTracingStats::GetNumNonShadowRays(), RayTracingStats::GetNumShadowRays()};
 }
 
 std::string mirrorScene(const std::string& reflective, const std::string& ambient, bool facingMirror) {
@@ -67,8 +70,7 @@ TEST(Transmission, FollowsSnellsLawAndReportsTotalInternalReflection) {
 }
 
 TEST(RayTracer, WithoutLightsAndMirrorsGivesAmbientTimesDiffuse) {
-    auto scene = sceneFrom(mirrorScene("0 0 0", "0.5 0.25 1", false), Stage::Voxel);
-    expectNear(tracePrimary(*scene, 5, 0.01f, true), Vec3f(0.2f, 0.1f, 0.4f));
+    expectNear(tracePrimary(mirrorScene("0 0 0", "0.5 0.25 1", false)).color, Vec3f(0.2f, 0.1f, 0.4f));
 }
 
 TEST(RayTracer, ReflectsOnlyAboveTheMinimumWeight) {
@@ -84,10 +86,9 @@ TEST(RayTracer, ReflectsOnlyAboveTheMinimumWeight) {
         {"0.02 0.02 0.02", 1, Vec3f(0.3f * 0.02f, 0.5f * 0.02f, 0.7f * 0.02f)},
     };
     for (const auto& c : cases) {
-        auto scene = sceneFrom(mirrorScene(c.reflective, "0 0 0", false), Stage::Voxel);
-        startCounting();
-        expectNear(tracePrimary(*scene, 5, 0.01f, true), c.color);
-        EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), c.reflectedRays) << c.reflective;
+        const Trace trace = tracePrimary(mirrorScene(c.reflective, "0 0 0", false));
+        expectNear(trace.color, c.color);
+        EXPECT_EQ(trace.nonShadowRays, c.reflectedRays) << c.reflective;
     }
 }
 
@@ -105,10 +106,9 @@ TEST(RayTracer, FacingMirrorsStopAtTheWeightOrTheBounceLimit) {
         {"0.5 0.5 0.5", 5, 0.4f * (1 + 0.5f + 0.25f + 0.125f + 0.0625f + 0.03125f)},
     };
     for (const auto& c : cases) {
-        auto scene = sceneFrom(mirrorScene(c.reflective, "1 1 1", true), Stage::Voxel);
-        startCounting();
-        expectNear(tracePrimary(*scene, 5, 0.01f, true), Vec3f(c.color, c.color, c.color));
-        EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), c.reflectedRays) << c.reflective;
+        const Trace trace = tracePrimary(mirrorScene(c.reflective, "1 1 1", true));
+        expectNear(trace.color, Vec3f(c.color, c.color, c.color));
+        EXPECT_EQ(trace.nonShadowRays, c.reflectedRays) << c.reflective;
     }
 }
 
@@ -126,13 +126,12 @@ TEST(RayTracer, CountsShadowRaysPerLightAlsoWithShadowsOff) {
         float color;
     } cases[] = {{true, 0.1f}, {false, 0.1f + 0.5f + 0.25f}};
     for (const auto& c : cases) {
-        auto scene = sceneFrom(text, Stage::Voxel);
-        startCounting();
-        expectNear(tracePrimary(*scene, 5, 0.01f, c.castShadows, slantedRay), Vec3f(c.color, c.color, c.color));
-        EXPECT_EQ(RayTracingStats::GetNumShadowRays(), 2u);
+        const Trace trace = tracePrimary(text, c.castShadows, slantedRay);
+        expectNear(trace.color, Vec3f(c.color, c.color, c.color));
+        EXPECT_EQ(trace.shadowRays, 2u);
         // The floor's material spawns nothing, so the counter shows whether
         // any secondary ray was cast.
-        EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), 0u);
+        EXPECT_EQ(trace.nonShadowRays, 0u);
     }
 }
 
@@ -153,11 +152,10 @@ TEST(RayTracer, PointLightIsBlockedOnlyByObjectsCloserThanIt) {
                                  "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.5 0.5 0.5 } }\n"
                                  "Group { num_objects 2 MaterialIndex 0 Plane { normal 0 0 1 offset 0 }"
                                  " Sphere { center 0 0 " + c.occluderHeight + " radius 0.25 } }\n";
-        auto scene = sceneFrom(text, Stage::Voxel);
         SCOPED_TRACE(std::string(c.light) + ", occluder at height " + c.occluderHeight);
         // Unblocked, the diffuse term 0.5 * d with d = 1 (no ambient light).
         const float lit = c.blocked ? 0.0f : 0.5f;
-        expectNear(tracePrimary(*scene, 5, 0.01f, true, slantedRay), Vec3f(lit, lit, lit));
+        expectNear(tracePrimary(text, true, slantedRay).color, Vec3f(lit, lit, lit));
     }
 }
 
@@ -174,9 +172,7 @@ TEST(RayTracer, RefractedRayCarriesTheMaterialIndexSoItLeavesGlassUndeflected) {
         " indexOfRefraction 1.5 } PhongMaterial { diffuseColor 0.2 0.6 0.4 } }\n"
         "Group { num_objects 2 MaterialIndex 0 Sphere { center 0 0 0 radius 1 } MaterialIndex 1"
         " Triangle { vertex0 -0.4 -10 -3 vertex1 20 0 -3 vertex2 -0.4 10 -3 } }\n";
-    auto scene = sceneFrom(text, Stage::Voxel);
-    startCounting();
-    expectNear(tracePrimary(*scene, 5, 0.01f, true, Ray(Vec3f(0, 0, -1), Vec3f(0.5f, 0, 5))),
-               Vec3f(0.2f * 0.25f, 0.6f * 0.25f, 0.4f * 0.25f));
-    EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), 2u);
+    const Trace trace = tracePrimary(text, true, Ray(Vec3f(0, 0, -1), Vec3f(0.5f, 0, 5)));
+    expectNear(trace.color, Vec3f(0.2f * 0.25f, 0.6f * 0.25f, 0.4f * 0.25f));
+    EXPECT_EQ(trace.nonShadowRays, 2u);
 }

@@ -10,15 +10,10 @@
 #include "programs/depth.h"
 #include "tests/render/render_test_support.h"
 
+using render_test::expectNear;
 using render_test::sceneFrom;
 
 namespace {
-
-void expectNear(const Vec3f& actual, const Vec3f& expected, float tolerance = 1e-6f) {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
 
 int shadingCalls = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the render tests: scenes read from strings, checks turned into
-// exceptions, and a scratch working directory for the drivers' fixed files.
+// exceptions, vector comparisons, and a scratch working directory for the
+// drivers' fixed files.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
-#include "base/check.h"
 #include "scene/scene_parser.h"
+#include "tests/support/check_capture.h"
+#include "tests/support/vec3f_expect.h"
 
 namespace render_test {
 
@@ -26,33 +27,8 @@ inline std::unique_ptr<SceneParser> sceneFrom(const std::string& text, Stage sta
     return scene;
 }
 
-struct CheckFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// While alive, a failing check throws CheckFailed carrying its expression.
-class ThrowingChecks {
-public:
-    ThrowingChecks() { check::setHandler(&throwFailure); }
-    ~ThrowingChecks() { check::setHandler(nullptr); }
-
-private:
-    static void throwFailure(const check::Failure& failure) {
-        throw CheckFailed(failure.expression != nullptr ? failure.expression : "<stop>");
-    }
-};
-
-// The expression of the check that `run` fails, or "" if none fails.
-template <typename Run>
-std::string failedCheck(Run run) {
-    ThrowingChecks throwing;
-    try {
-        run();
-    } catch (const CheckFailed& failure) {
-        return failure.what();
-    }
-    return "";
-}
+using test_support::expectNear;
+using test_support::failedCheck;
 
 // A fresh temporary directory made the working directory for the test's
 // lifetime, removed afterwards.

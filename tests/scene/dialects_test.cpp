@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "accel/Grid.h"
@@ -17,21 +15,6 @@
 namespace {
 
 const char* const kMaterials = "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 0 0 } }\n";
-
-std::unique_ptr<SceneParser> read(const std::string& text, Stage stage) {
-    ParseOutcome outcome = parseScene(text, stage);
-    EXPECT_FALSE(outcome.stopped) << outcome.expression << outcome.out;
-    EXPECT_EQ(outcome.out, "");
-    return std::move(outcome.scene);
-}
-
-std::string printed(Object3D& object) {
-    testing::internal::CaptureStdout();
-    object.print();
-    std::cout.flush();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 std::string unknown(const char* section, const char* token) {
     return std::string("Unknown token in ") + section + ": '" + token + "'\n";
@@ -85,7 +68,7 @@ TEST(SceneDialects, EachRefusesWhatItsProgramDoesNotRead) {
 TEST(SceneDialects, ColourDialectsGiveObjectsTheCurrentColour) {
     for (Stage stage : {Stage::Silhouette, Stage::Shapes}) {
         SCOPED_TRACE(traitsOf(stage).name);
-        const auto scene = read(
+        const auto scene = acceptedScene(
             "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 5 }\n"
             "Background { color 0 0 0 }\n"
             "Group { num_objects 3\n"
@@ -108,7 +91,7 @@ TEST(SceneDialects, ColourDialectsGiveObjectsTheCurrentColour) {
 TEST(SceneDialects, ShapesReadsItsWholeLanguageWithColours) {
     const TemporaryDirectory dir;
     const std::string obj = dir.write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    const auto scene = read(
+    const auto scene = acceptedScene(
         "PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 90 }\n"
         "Lights { numLights 1 DirectionalLight { direction 0 0 -1 color 1 1 1 } }\n"
         "Background { color 0 0 0 ambientLight 0.1 0.1 0.1 }\n"
@@ -137,15 +120,15 @@ TEST(SceneDialects, ShapesReadsItsWholeLanguageWithColours) {
 }
 
 TEST(SceneDialects, LaterDialectsReadTheirAdditions) {
-    const auto lumen = read("Lights { numLights 1 PointLight { position 0 5 0 color 1 1 1 attenuation 1 0 0 } }",
+    const auto lumen = acceptedScene("Lights { numLights 1 PointLight { position 0 5 0 color 1 1 1 attenuation 1 0 0 } }",
                             Stage::Lumen);
     EXPECT_EQ(lumen->getNumLights(), 1);
-    const auto voxel = read(std::string(kMaterials) +
+    const auto voxel = acceptedScene(std::string(kMaterials) +
                                 "Group { num_objects 1 MaterialIndex 0 Grid { min 0 0 0 max 1 1 1 numCells 2 2 2 "
                                 "rasterizeSphere { center 0 0 0 radius 0.5 } } }",
                             Stage::Voxel);
     ASSERT_NE(dynamic_cast<Grid*>(voxel->getGroup()->firstObject()), nullptr);
-    const auto studio = read(
+    const auto studio = acceptedScene(
         "Materials { numMaterials 2 PhongMaterial { } Checkerboard { materialIndex 0 materialIndex 0 } }",
         Stage::Studio);
     EXPECT_NE(dynamic_cast<Checkerboard*>(studio->getMaterials()[1]), nullptr);
@@ -170,7 +153,7 @@ TEST(SceneDialects, SpheresTakeTheStagesRootRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(traitsOf(c.stage).name);
         const std::string sphere = "Sphere { center 0 0 0 radius 1 } }";
-        const auto scene = read(traitsOf(c.stage).colorMaterials
+        const auto scene = acceptedScene(traitsOf(c.stage).colorMaterials
                                     ? "Group { num_objects 1 " + sphere
                                     : kMaterials + std::string("Group { num_objects 1 MaterialIndex 0 ") + sphere,
                                 c.stage);

@@ -8,10 +8,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <thread>
 
@@ -26,14 +24,6 @@ const char* const kTriangleVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 std::string meshScene(const std::string& objFile) {
     return std::string(kMaterial) + "Group { num_objects 1 MaterialIndex 0 TriangleMesh { obj_file " + objFile +
            " } }";
-}
-
-std::string printed(Object3D& object) {
-    testing::internal::CaptureStdout();
-    object.print();
-    std::cout.flush();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }
 
 Group* meshOf(SceneParser& scene) { return static_cast<Group*>(scene.getGroup()->firstObject()); }

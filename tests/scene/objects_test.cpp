@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,21 +16,6 @@ namespace {
 const char* const kThreeMaterials =
     "Materials { numMaterials 3 PhongMaterial { diffuseColor 1 0 0 } PhongMaterial { diffuseColor 0 1 0 } "
     "PhongMaterial { diffuseColor 0 0 1 } }\n";
-
-std::unique_ptr<SceneParser> read(const std::string& text, Stage stage = Stage::Studio) {
-    ParseOutcome outcome = parseScene(text, stage);
-    EXPECT_FALSE(outcome.stopped) << outcome.expression << outcome.out;
-    EXPECT_EQ(outcome.out, "");
-    return std::move(outcome.scene);
-}
-
-std::string printed(Object3D& object) {
-    testing::internal::CaptureStdout();
-    object.print();
-    std::cout.flush();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 // The leaves below `group`, depth first, in member order.
 void collectLeaves(Group* group, std::vector<Object3D*>& leaves) {
@@ -65,7 +48,7 @@ std::vector<int> leafMaterials(SceneParser& scene) {
 TEST(SceneObjects, ReadsPrimitivesInFileOrderWithTheCurrentMaterial) {
     for (Stage stage : {Stage::Studio, Stage::Voxel, Stage::Lumen}) {
         SCOPED_TRACE(traitsOf(stage).name);
-        const auto scene = read(std::string(kThreeMaterials) +
+        const auto scene = acceptedScene(std::string(kThreeMaterials) +
                                     "Group { num_objects 3\n"
                                     "  MaterialIndex 2\n"
                                     "  Sphere { center 1 2 3 radius 0.5 }\n"
@@ -85,9 +68,9 @@ TEST(SceneObjects, ReadsPrimitivesInFileOrderWithTheCurrentMaterial) {
 }
 
 TEST(SceneObjects, AGroupIsEmptyOrHoldsItsCountInEitherSpelling) {
-    const auto empty = read("Group { num_objects 0 }");
+    const auto empty = acceptedScene("Group { num_objects 0 }");
     EXPECT_EQ(empty->getGroup()->getNumObjects(), 0);
-    const auto spelled = read(std::string(kThreeMaterials) +
+    const auto spelled = acceptedScene(std::string(kThreeMaterials) +
                               "Group { numObjects 1 MaterialIndex 0 Sphere { center 0 0 0 radius 1 } }");
     EXPECT_EQ(spelled->getGroup()->getNumObjects(), 1);
 }
@@ -118,13 +101,13 @@ TEST(SceneObjects, MaterialIndexCrossesGroupBoundaries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.group);
-        const auto scene = read(kThreeMaterials + c.group);
+        const auto scene = acceptedScene(kThreeMaterials + c.group);
         EXPECT_EQ(leafMaterials(*scene), c.materials);
     }
 }
 
 TEST(SceneObjects, ObjectsKeepTheMaterialsOfAReplacedSection) {
-    const auto scene = read(
+    const auto scene = acceptedScene(
         "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 0 0 } }\n"
         "Group { num_objects 1 MaterialIndex 0 Sphere { center 0 0 0 radius 1 } }\n"
         "Materials { numMaterials 1 PhongMaterial { diffuseColor 0 1 0 } }");
@@ -138,7 +121,7 @@ TEST(SceneObjects, ObjectsKeepTheMaterialsOfAReplacedSection) {
 TEST(SceneObjects, SetGroupInstallsTheCallersGroupAndKeepsTheOriginal) {
     Group installed(0);
     {
-        const auto scene = read("Group { num_objects 1 Group { num_objects 0 } }");
+        const auto scene = acceptedScene("Group { num_objects 1 Group { num_objects 0 } }");
         Group* original = scene->getGroup();
         scene->setGroup(&installed);
         EXPECT_EQ(scene->getGroup(), &installed);
@@ -177,7 +160,7 @@ TEST(SceneTransforms, ComposeTransformationsInTheirOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.transformations);
-        const auto scene = read(std::string(kThreeMaterials) + "Group { num_objects 1 MaterialIndex 0 Transform { " +
+        const auto scene = acceptedScene(std::string(kThreeMaterials) + "Group { num_objects 1 MaterialIndex 0 Transform { " +
                                 c.transformations + "Sphere { center 0 0 0 radius " + std::to_string(c.radius) +
                                 " } } }");
         scene->getGroup()->setBounds();
@@ -193,7 +176,7 @@ TEST(SceneTransforms, ComposeTransformationsInTheirOrder) {
 }
 
 TEST(SceneTransforms, TheTransformedObjectKeepsTheCurrentMaterial) {
-    const auto scene = read(std::string(kThreeMaterials) +
+    const auto scene = acceptedScene(std::string(kThreeMaterials) +
                             "Group { num_objects 1 MaterialIndex 1 Transform { Translate { 0 0 -5 } "
                             "Sphere { center 0 0 0 radius 1 } } }");
     Hit hit;
@@ -203,7 +186,7 @@ TEST(SceneTransforms, TheTransformedObjectKeepsTheCurrentMaterial) {
 }
 
 TEST(SceneGrids, ReadsAGridWithItsRasterizedSphere) {
-    const auto scene = read(std::string(kThreeMaterials) +
+    const auto scene = acceptedScene(std::string(kThreeMaterials) +
                             "Group { num_objects 1 MaterialIndex 1 Grid { min 0 0 0 max 4 4 4 numCells 4 4 4 "
                             "rasterizeSphere { center 2 2 2 radius 1 } } }",
                             Stage::Voxel);

@@ -7,35 +7,26 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
-#include "base/check.h"
+#include "tests/support/check_capture.h"
+#include "tests/support/stdout_capture.h"
 
 namespace {
 
-struct Stopped {
-    std::string expression;
-    int status;
-};
-
-void throwStopped(const check::Failure& failure) {
-    throw Stopped{failure.expression != nullptr ? failure.expression : "", failure.status};
-}
-
 ParseOutcome runReader(const std::function<SceneParser*()>& read) {
     ParseOutcome outcome;
-    check::setHandler(throwStopped);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();  // check reports; asserted on through the handler
-    try {
-        outcome.scene.reset(read());
-    } catch (const Stopped& stopped) {
-        outcome.stopped = true;
-        outcome.expression = stopped.expression;
-        outcome.status = stopped.status;
-    }
+    const std::optional<test_support::CheckFailed> failure =
+        test_support::stoppingCheck([&] { outcome.scene.reset(read()); });
     testing::internal::GetCapturedStderr();
     outcome.out = testing::internal::GetCapturedStdout();
-    check::setHandler(nullptr);
+    if (failure) {
+        outcome.stopped = true;
+        outcome.expression = failure->expression;
+        outcome.status = failure->status;
+    }
     return outcome;
 }
 
@@ -52,6 +43,17 @@ ParseOutcome parseScene(const std::string& text, Stage stage) {
 
 ParseOutcome parseSceneFile(const char* filename, Stage stage) {
     return runReader([&] { return new SceneParser(filename, stage); });
+}
+
+std::unique_ptr<SceneParser> acceptedScene(const std::string& text, Stage stage) {
+    ParseOutcome outcome = parseScene(text, stage);
+    EXPECT_FALSE(outcome.stopped) << outcome.expression << outcome.out;
+    EXPECT_EQ(outcome.out, "");
+    return std::move(outcome.scene);
+}
+
+std::string printed(Object3D& object) {
+    return test_support::capturedStdout([&] { object.print(); });
 }
 
 void expectRefused(const RefusedScene& refused, Stage stage) {

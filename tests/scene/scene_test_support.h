@@ -1,12 +1,13 @@
 #pragma once
 // Parses scene text from strings in a chosen dialect and records how the
 // reader ended: the scene, or the check (or stop) that ended it, together
-// with what it printed on standard output.
+// with what it printed on standard output. Also what read objects print.
 
 #include <memory>
 #include <string>
 
 #include "base/stage.h"
+#include "geometry/Object3D.h"
 #include "scene/scene_parser.h"
 
 struct ParseOutcome {
@@ -21,6 +22,13 @@ ParseOutcome parseScene(const std::string& text, Stage stage = Stage::Studio);
 
 // The same for SceneParser(filename, stage).
 ParseOutcome parseSceneFile(const char* filename, Stage stage = Stage::Studio);
+
+// The scene read from the text, which the reader must accept without
+// printing anything.
+std::unique_ptr<SceneParser> acceptedScene(const std::string& text, Stage stage = Stage::Studio);
+
+// What the object's print writes.
+std::string printed(Object3D& object);
 
 // A scene text the reader must refuse: the check it stops on ("" for an
 // unknown keyword, which ends the program without a check report) and the

@@ -22,13 +22,6 @@ void expectVec(const Vec3f& v, float x, float y, float z, float tolerance = 0) {
     EXPECT_NEAR(v.z(), z, tolerance);
 }
 
-std::unique_ptr<SceneParser> read(const std::string& text) {
-    ParseOutcome outcome = parseScene(text);
-    EXPECT_FALSE(outcome.stopped) << outcome.expression << outcome.out;
-    EXPECT_EQ(outcome.out, "");
-    return std::move(outcome.scene);
-}
-
 // What `material` gives at `point` for a light straight above (0, 0, 1) seen
 // from straight above: for a Phong material its diffuse plus specular colour.
 Vec3f shadeFromAbove(const Material& material, Vec3f point) {
@@ -41,7 +34,7 @@ Vec3f shadeFromAbove(const Material& material, Vec3f point) {
 }  // namespace
 
 TEST(SceneCameras, ReadsAnOrthographicCamera) {
-    const auto scene = read("OrthographicCamera { center 1 2 3 direction 0 0 -1 up 0 1 0 size 5.5 }");
+    const auto scene = acceptedScene("OrthographicCamera { center 1 2 3 direction 0 0 -1 up 0 1 0 size 5.5 }");
     const auto* camera = dynamic_cast<OrthographicCamera*>(scene->getCamera());
     ASSERT_NE(camera, nullptr);
     expectVec(camera->getCenter(), 1, 2, 3);
@@ -51,7 +44,7 @@ TEST(SceneCameras, ReadsAnOrthographicCamera) {
 }
 
 TEST(SceneCameras, ReadsAPerspectiveCameraWithItsAngleInDegrees) {
-    const auto scene = read("PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 30 }");
+    const auto scene = acceptedScene("PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 30 }");
     const auto* camera = dynamic_cast<PerspectiveCamera*>(scene->getCamera());
     ASSERT_NE(camera, nullptr);
     expectVec(camera->getCenter(), 0, 0, 10);
@@ -60,7 +53,7 @@ TEST(SceneCameras, ReadsAPerspectiveCameraWithItsAngleInDegrees) {
 }
 
 TEST(SceneCameras, ALaterCameraSectionReplacesTheEarlierOne) {
-    const auto scene = read(
+    const auto scene = acceptedScene(
         "PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 30 }\n"
         "OrthographicCamera { center 7 0 0 direction 0 0 -1 up 0 1 0 size 1 }");
     const auto* camera = dynamic_cast<OrthographicCamera*>(scene->getCamera());
@@ -69,11 +62,11 @@ TEST(SceneCameras, ALaterCameraSectionReplacesTheEarlierOne) {
 }
 
 TEST(SceneBackground, EntriesAreOptionalRepeatableAndTheLastWins) {
-    const auto empty = read("Background { }");
+    const auto empty = acceptedScene("Background { }");
     expectVec(empty->getBackgroundColor(), 0.5f, 0.5f, 0.5f);
     expectVec(empty->getAmbientLight(), 0, 0, 0);
 
-    const auto twice = read(
+    const auto twice = acceptedScene(
         "Background { color 1 0 0 ambientLight 0.1 0.2 0.3 color 0 1 0 }\n"
         "Background { ambientLight 0.5 0.5 0.5 }");
     expectVec(twice->getBackgroundColor(), 0, 1, 0);
@@ -81,7 +74,7 @@ TEST(SceneBackground, EntriesAreOptionalRepeatableAndTheLastWins) {
 }
 
 TEST(SceneLights, ReadsDirectionalAndPointLightsInFileOrder) {
-    const auto scene = read(
+    const auto scene = acceptedScene(
         "Lights { numLights 3\n"
         "  DirectionalLight { direction 0 0 -2 color 0.5 0.5 1 }\n"
         "  PointLight { position 0 5 0 color 1 0 0 }\n"
@@ -106,7 +99,7 @@ TEST(SceneLights, ReadsDirectionalAndPointLightsInFileOrder) {
 }
 
 TEST(SceneLights, ALaterLightsSectionReplacesTheEarlierOne) {
-    const auto scene = read(
+    const auto scene = acceptedScene(
         "Lights { numLights 2 PointLight { position 0 0 0 color 1 1 1 } "
         "PointLight { position 0 0 0 color 1 1 1 } }\n"
         "Lights { numLights 1 DirectionalLight { direction 1 0 0 color 0 0 1 } }");
@@ -117,13 +110,13 @@ TEST(SceneLights, ALaterLightsSectionReplacesTheEarlierOne) {
     expectVec(dir, -1, 0, 0);
     expectVec(color, 0, 0, 1);
 
-    const auto none = read("Lights { numLights 0 }");
+    const auto none = acceptedScene("Lights { numLights 0 }");
     EXPECT_EQ(none->getNumLights(), 0);
     EXPECT_EQ(none->getLights(), nullptr);
 }
 
 TEST(SceneMaterials, ReadsPhongFieldsInAnyOrderWithDefaults) {
-    const auto scene = read(
+    const auto scene = acceptedScene(
         "Materials { numMaterials 2\n"
         "  PhongMaterial { exponent 3 specularColor 1 0.5 0 reflectiveColor 0.25 0 0 diffuseColor 0.1 0.2 0.3\n"
         "                  transparentColor 0 0 0.5 indexOfRefraction 1.5 exponent 2 }\n"
@@ -150,7 +143,7 @@ TEST(SceneMaterials, ReadsPhongFieldsInAnyOrderWithDefaults) {
 }
 
 TEST(SceneMaterials, ACheckerboardPointsToEarlierEntriesOfItsSection) {
-    const auto scene = read(
+    const auto scene = acceptedScene(
         "Materials { numMaterials 4\n"
         "  PhongMaterial { diffuseColor 1 0 0 }\n"
         "  PhongMaterial { diffuseColor 0 0 1 }\n"
@@ -171,7 +164,7 @@ TEST(SceneMaterials, ACheckerboardPointsToEarlierEntriesOfItsSection) {
 }
 
 TEST(SceneMaterials, ALaterMaterialsSectionReplacesTheEarlierOne) {
-    const auto scene = read(
+    const auto scene = acceptedScene(
         "Materials { numMaterials 2 PhongMaterial { } PhongMaterial { } }\n"
         "Materials { numMaterials 1 PhongMaterial { diffuseColor 0 1 0 } }");
     ASSERT_EQ(scene->getNumMaterials(), 1);

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "geometry/hit.h"
 #include "geometry/ray.h"
 #include "math/vectors.h"
 #include "shading/Material.h"
+#include "tests/support/vec3f_expect.h"
 
-inline void expectNear(const Vec3f& actual, const Vec3f& expected, double tolerance = 1e-6) {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
+using test_support::expectNear;
 
 // A hit at `point` with `normal`, found by a ray starting there (t = 0).
 inline Hit hitAt(const Vec3f& point, const Vec3f& normal, Material* material = nullptr) {

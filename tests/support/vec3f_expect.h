@@ -1,0 +1,22 @@
+#pragma once
+// Component-wise assertions on vectors.
+
+#include <gtest/gtest.h>
+
+#include "math/vectors.h"
+
+namespace test_support {
+
+inline void expectNear(const Vec3f& actual, const Vec3f& expected, double tolerance = 1e-6) {
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
+}
+
+inline void expectEqual(const Vec3f& actual, const Vec3f& expected) {
+    EXPECT_EQ(actual.x(), expected.x());
+    EXPECT_EQ(actual.y(), expected.y());
+    EXPECT_EQ(actual.z(), expected.z());
+}
+
+}  // namespace test_support
