@@ -53,6 +53,7 @@ void grabWhenDrawn(int) {
     }
     std::ofstream(screenshotPath, std::ios::binary).write(reinterpret_cast<const char*>(pixels.data()),
                                                          std::streamsize(pixels.size()));
+    gltest::pinLoadedLibraries();
     std::exit(drawn ? 0 : 2);
 }
 

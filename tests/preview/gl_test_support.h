@@ -4,7 +4,9 @@
 // of what a drawing call sends down the pipeline.
 
 #include <GL/glut.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <functional>
 #include <string>
@@ -14,6 +16,21 @@
 #include "tests/preview/x_session.h"
 
 namespace gltest {
+
+// Keeps every library loaded so far mapped until the process ends. The GL
+// driver is loaded with the first window and unloaded when the display is
+// closed at exit; pinned, it is still mapped when the leak checker reports,
+// so that its allocations carry the driver's name, by which they are
+// suppressed (tools/lsan.supp).
+inline void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 // "" once a context is current, otherwise why there is none.
 inline const std::string& contextUnavailable() {
@@ -26,6 +43,7 @@ inline const std::string& contextUnavailable() {
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
         glutInitWindowSize(64, 64);
         glutCreateWindow("test_preview");
+        pinLoadedLibraries();
         return std::string();
     }();
     return reason;
