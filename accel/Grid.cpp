@@ -25,7 +25,7 @@ unsigned long long nextWalk() { return ++lastWalk; }
 Grid::Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m)
     : min(min), max(max), nx(nx), ny(ny), nz(nz), m(m) {
     CHECK(nx > 0 && ny > 0 && nz > 0);
-    CHECK(static_cast<double>(nx) * ny * nz <= MAX_CELLS);
+    CHECK_LIMIT(static_cast<double>(nx) * ny * nz, MAX_CELLS, "grid cells");
     dim = Vec3f((max.x() - min.x()) / nx, (max.y() - min.y()) / ny, (max.z() - min.z()) / nz);
     std::size_t count = static_cast<std::size_t>(nx) * ny * nz;
     objects.reset(new Object3DVector[count]);

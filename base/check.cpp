@@ -16,6 +16,8 @@ bool reporting = true;
     std::exit(failure.status);
 }
 
+const char* shownName() { return programName != nullptr ? programName : program_invocation_short_name; }
+
 }  // namespace
 
 Handler setHandler(Handler handler) {
@@ -31,11 +33,18 @@ void setReporting(bool on) { reporting = on; }
 void fail(const char* expression, const char* file, int line, const char* function) {
     std::fflush(stdout);
     if (reporting) {
-        const char* name = programName != nullptr ? programName : program_invocation_short_name;
+        const char* name = shownName();
         std::fprintf(stderr, "%s: %s:%d: %s: Check `%s' failed.\n", name, file, line, function, expression);
         std::fflush(stderr);
     }
     finish(Failure{expression, file, line, function, 1});
+}
+
+void failLimit(const char* expression, double asked, double limit, const char* what, const char* file, int line,
+               const char* function) {
+    std::fflush(stdout);
+    if (reporting) std::fprintf(stderr, "%s: asked for %.0f %s; at most %.0f are accepted\n", shownName(), asked, what, limit);
+    fail(expression, file, line, function);
 }
 
 void stop(int status) {

@@ -32,6 +32,12 @@ void setReporting(bool on);
 
 [[noreturn]] void fail(const char* expression, const char* file, int line, const char* function);
 
+// A count or size read from input that exceeds its limit: the report is
+// preceded by a line saying what was asked for, "<program>: asked for
+// <asked> <what>; at most <limit> are accepted".
+[[noreturn]] void failLimit(const char* expression, double asked, double limit, const char* what,
+                            const char* file, int line, const char* function);
+
 // Ends the program with `status` without a check report (standard output is
 // flushed first). Used where a message already said what went wrong.
 [[noreturn]] void stop(int status);
@@ -40,3 +46,10 @@ void setReporting(bool on);
 
 #define CHECK(expr) \
     ((expr) ? static_cast<void>(0) : ::check::fail(#expr, __FILE__, __LINE__, __func__))
+
+// Refuses a count or size read from input beyond its limit before anything
+// is allocated for it; the check's expression is "value <= limit".
+#define CHECK_LIMIT(value, limit, what)                                                                 \
+    ((value) <= (limit) ? static_cast<void>(0)                                                          \
+                        : ::check::failLimit(#value " <= " #limit, static_cast<double>(value),           \
+                                             static_cast<double>(limit), what, __FILE__, __LINE__, __func__))

@@ -44,5 +44,5 @@ void checkOptions(const ChaosplotOptions& options) {
     CHECK(options.width >= 1 && options.width <= 65535);
     CHECK(options.height >= 1 && options.height <= 65535);
     CHECK(options.points >= 0);
-    CHECK(options.points <= MAX_POINTS);
+    CHECK_LIMIT(options.points, MAX_POINTS, "points");
 }

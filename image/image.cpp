@@ -134,7 +134,7 @@ Vec3f colorOfBytes(unsigned char r, unsigned char g, unsigned char b) {
 
 Image::Image(int w, int h) : width(w), height(h) {
     CHECK(w >= 0 && h >= 0);
-    CHECK(static_cast<long long>(w) * h <= MAX_PIXELS);
+    CHECK_LIMIT(static_cast<long long>(w) * h, MAX_PIXELS, "pixels");
     data.reset(allocatePixels(w, h));
     CHECK(data != nullptr);
 }

@@ -41,7 +41,7 @@ Group* SceneParser::parseGroup() {
     }
     const int numObjects = readInt();
     CHECK(numObjects >= 0);
-    CHECK(numObjects <= MAX_SECTION_COUNT);
+    CHECK_LIMIT(numObjects, MAX_SECTION_COUNT, "group members");
     // The group is made once its members are read, so memory follows what
     // the file holds rather than what it announces.
     std::vector<Object3D*> members;
@@ -84,7 +84,7 @@ class NestingLevel {
 public:
     explicit NestingLevel(int& depth) : depth(depth) {
         ++depth;
-        CHECK(depth <= MAX_NESTING_DEPTH);
+        CHECK_LIMIT(depth, MAX_NESTING_DEPTH, "levels of objects nested in one another");
     }
     ~NestingLevel() { --depth; }
     NestingLevel(const NestingLevel&) = delete;
@@ -238,7 +238,7 @@ Grid* SceneParser::parseGrid() {
     const int nz = readInt();
     CHECK(nx > 0 && ny > 0 && nz > 0);
     const long long numCells = static_cast<long long>(nx) * ny * nz;
-    CHECK(numCells <= MAX_GRID_CELLS);
+    CHECK_LIMIT(numCells, MAX_GRID_CELLS, "grid cells");
     EXPECT_TOKEN("rasterizeSphere");
     EXPECT_TOKEN("{");
     EXPECT_TOKEN("center");

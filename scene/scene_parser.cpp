@@ -185,7 +185,7 @@ void SceneParser::parseLights() {
     EXPECT_TOKEN("numLights");
     const int numLights = readInt();
     CHECK(numLights >= 0);
-    CHECK(numLights <= MAX_SECTION_COUNT);
+    CHECK_LIMIT(numLights, MAX_SECTION_COUNT, "lights");
     // Grown entry by entry, so a large count alone allocates nothing.
     std::vector<Light*> section;
     for (int i = 0; i < numLights; ++i) {
@@ -234,7 +234,7 @@ void SceneParser::parseMaterial() {
     EXPECT_TOKEN("numMaterials");
     const int numMaterials = readInt();
     CHECK(numMaterials >= 0);
-    CHECK(numMaterials <= MAX_SECTION_COUNT);
+    CHECK_LIMIT(numMaterials, MAX_SECTION_COUNT, "materials");
     std::vector<Material*> section;
     for (int i = 0; i < numMaterials; ++i) {
         getToken(token);

@@ -61,3 +61,22 @@ TEST(CheckDeathTest, ReportingCanBeSilencedForFuzzers) {
     EXPECT_EXIT(half(5), ::testing::ExitedWithCode(1), "^$");
     check::setReporting(true);
 }
+
+namespace {
+
+void readLights(int numLights) { CHECK_LIMIT(numLights, 1000, "lights"); }
+
+}  // namespace
+
+TEST(CheckDeathTest, ALimitCheckSaysWhatWasAskedForBeforeTheReport) {
+    check::setProgramName("demo");
+    EXPECT_EXIT(readLights(5000), ::testing::ExitedWithCode(1),
+                "^demo: asked for 5000 lights; at most 1000 are accepted\n"
+                "demo: tests/base/check_test.cpp:[0-9]+: readLights: Check `numLights <= 1000' failed.\n$");
+}
+
+TEST(Check, ALimitCheckPassesUpToTheLimit) {
+    test_support::ThrowingChecks guard;
+    readLights(1000);
+    EXPECT_EQ(test_support::failedCheck([] { readLights(1001); }), "numLights <= 1000");
+}
