@@ -17,6 +17,8 @@ int GLCanvas::mouseY = 0;
 
 GLCanvas::GLCanvas() { renderFunction = nullptr; }
 
+void GLCanvas::initializeToolkit(int* argc, char** argv) { glutInit(argc, argv); }
+
 void GLCanvas::initialize(SceneParser* theScene, void (*theRenderFunction)()) {
     scene = theScene;
     renderFunction = theRenderFunction;

@@ -10,6 +10,10 @@ public:
     GLCanvas();
     ~GLCanvas() = default;
 
+    // Hands the program's command line to GLUT, which takes its own options
+    // from it; the first thing a preview program does.
+    static void initializeToolkit(int* argc, char** argv);
+
     // Stores the scene (borrowed) and the callback, opens the window and runs
     // the GLUT event loop; does not return while the window exists.
     void initialize(SceneParser* scene, void (*renderFunction)());

@@ -2,8 +2,6 @@
 // scene's camera, and ray-traces the current view into "rendering.tga" when
 // `r` is pressed.
 
-#include <GL/glut.h>
-
 #include <iostream>
 
 #include "image/image.h"
@@ -27,7 +25,7 @@ void renderFunction() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    glutInit(&argc, argv);
+    GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
     scene = new SceneParser("scene2_bunny_mesh_5k.txt", Stage::Studio);
     // The window shows the scene through its camera and draws its root group.
