@@ -1,11 +1,13 @@
 #include "image/image.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <utility>
@@ -53,20 +55,31 @@ FILE* openForReading(const char* filename) {
     return file;
 }
 
+// The file a write to `target` replaces: where a symbolic link points, so
+// that the link stays a link; the name itself for a new file.
+std::string replacedFile(const char* target) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(target, error);
+    return error ? std::string(target) : resolved.string();
+}
+
 // An image file being written under the name "<target>.tmp<pid>" beside its
 // target, renamed into place by commit() once complete. Until then the
 // target is untouched, and the temporary file is removed if the write fails:
 // by the destructor when a check handler throws, and by an exit handler when
-// the check ends the program (exit runs no destructors of the stack).
+// the check ends the program (exit runs no destructors of the stack). The new
+// file keeps the permissions of the one it replaces.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const char* target)
-        : targetPath(target), temporaryPath(targetPath + ".tmp" + std::to_string(getpid())) {
+        : targetPath(replacedFile(target)), temporaryPath(targetPath + ".tmp" + std::to_string(getpid())) {
         registerExitHandler();
         FILE* file = std::fopen(temporaryPath.c_str(), "wb");
         CHECK(file != NULL);
         stream = file;
         pending = this;
+        struct stat replaced;
+        if (stat(targetPath.c_str(), &replaced) == 0) fchmod(fileno(file), replaced.st_mode & 07777);
     }
     ~TemporaryFile() { discard(); }
     TemporaryFile(const TemporaryFile&) = delete;

@@ -311,6 +311,18 @@ TEST_F(ImageFiles, FailedWriteLeavesTheExistingFileUnchanged) {
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.ppm", "picture.tga"}));
 }
 
+TEST_F(ImageFiles, WritingThroughALinkReplacesTheFileItPointsToAndKeepsItsPermissions) {
+    writeFile(path("real.tga"), std::string("old"));
+    fs::permissions(path("real.tga"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(path("real.tga"), path("link.tga"));
+    grey().SaveTGA(path("link.tga").c_str());
+    EXPECT_TRUE(fs::is_symlink(path("link.tga")));
+    EXPECT_EQ(fs::file_size(path("real.tga")), 18u + 3u * grey().Width() * grey().Height());
+    EXPECT_EQ(fs::status(path("real.tga")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"link.tga", "real.tga"}));
+}
+
 using ImageFilesDeathTest = ImageFiles;
 
 TEST_F(ImageFilesDeathTest, FailedWriteThatEndsTheProgramLeavesTheExistingFileUnchanged) {
