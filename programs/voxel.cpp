@@ -11,8 +11,8 @@
 
 int main() {
     const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
-    const DriverConfig config{Stage::Voxel,  rayTrace, RESOLUTION, GRID_DIMENSION, tracer, "--PROGRAM STARTED--",
-                              "--PROGRAM COMPLETE--"};
+    const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION,
+                              tracer, "--PROGRAM STARTED--", "--PROGRAM COMPLETE--"};
     runBatch(LIST_FILE, config);
     return 0;
 }
