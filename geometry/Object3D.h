@@ -44,5 +44,9 @@ public:
     } gridMark;
 
 protected:
+    // The protocol's acceptance test, both bounds strict: of two surfaces at
+    // the same t, the one asked first keeps the hit.
+    static bool accepts(float t, float tmin, const Hit& h) { return tmin < t && t < h.getT(); }
+
     BoundingBox bounds;
 };

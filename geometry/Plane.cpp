@@ -36,7 +36,7 @@ bool Plane::intersect(const Ray& r, Hit& h, float tmin) {
     float denom = normal.Dot3(r.getDirection());
     if (std::fabs(denom) > kParallelLimit) {
         float t = (offset - normal.Dot3(r.getOrigin())) / denom;
-        if (tmin < t && t < h.getT()) {
+        if (accepts(t, tmin, h)) {
             h.set(t, material, normal, r);
             result = true;
         }

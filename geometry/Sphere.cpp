@@ -60,7 +60,7 @@ bool Sphere::intersect(const Ray& r, Hit& h, float tmin) {
     Vec3f oc = r.getOrigin() - center;
     float t;
     if (!chooseRoot(oc, d, tmin, t)) return false;
-    if (!(tmin < t && t < h.getT())) return false;
+    if (!accepts(t, tmin, h)) return false;
     // From the centre to the hit point: outwards, also for a ray from inside.
     Vec3f normal = oc + d * t;
     normal.Normalize();

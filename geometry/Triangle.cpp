@@ -54,7 +54,7 @@ bool Triangle::intersect(const Ray& ray, Hit& h, float tmin) {
     float gamma = (I * AKJB + H * JCAL + G * BLKC) / M;
     if (beta > 0 && gamma > 0 && beta + gamma < 1) {
         float t = -(F * AKJB + E * JCAL + D * BLKC) / M;
-        if (tmin < t && t < h.getT()) {
+        if (accepts(t, tmin, h)) {
             h.set(t, material, normal, ray);
             result = true;
         }
