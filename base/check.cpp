@@ -8,7 +8,7 @@ namespace check {
 namespace {
 
 Handler currentHandler = nullptr;
-const char* programName = nullptr;
+const char* nameOverride = nullptr;
 bool reporting = true;
 
 [[noreturn]] void finish(const Failure& failure) {
@@ -16,7 +16,7 @@ bool reporting = true;
     std::exit(failure.status);
 }
 
-const char* shownName() { return programName != nullptr ? programName : program_invocation_short_name; }
+const char* shownName() { return nameOverride != nullptr ? nameOverride : program_invocation_short_name; }
 
 }  // namespace
 
@@ -26,7 +26,9 @@ Handler setHandler(Handler handler) {
     return previous;
 }
 
-void setProgramName(const char* name) { programName = name; }
+void setProgramName(const char* name) { nameOverride = name; }
+
+const char* programName() { return shownName(); }
 
 void setReporting(bool on) { reporting = on; }
 

@@ -25,6 +25,8 @@ Handler setHandler(Handler handler);
 
 // Name shown in front of every report; defaults to the running program's name.
 void setProgramName(const char* name);
+// The name shown in front of reports and other one-line messages.
+const char* programName();
 
 // Turns the report on standard error off (or on again), for fuzzers, where a
 // failing check is the common, expected outcome.

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The golden-output test: runs every program on the bundled examples and on a
+# few bad inputs, each in a fresh scratch folder, and compares the SHA-256 of
+# every image written, of standard output and of standard error, and the exit
+# status, with the stored digests. Whatever RT_THREADS (or any other setting)
+# the caller exported applies to every run.
+#
+#   golden.sh <bin-dir> <digests-file>            compare, exit 1 on a difference
+#   golden.sh <bin-dir> <digests-file> --record   write the digests instead
+#
+# Two kinds of text are taken out before digesting, because they change for
+# reasons that are not the program's output: voxel's two clock lines ("total
+# time", "rays per second") and the source line numbers in check reports
+# (`<program>: <unit>:<line>: <function>: Check ...'), which move whenever the
+# unit is edited.
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+digests=$2
+mode=${3:-compare}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+inputs=$here/inputs
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/golden.XXXXXX")
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+actual=$scratch/actual.txt
+: > "$actual"
+
+strip_clock() { grep -v -E '^  (total time|rays per second) '; }
+strip_check_lines() { sed -E 's/^([^ ]+: [^ :]+\.(cpp|h)):[0-9]+: (.*: Check `)/\1:#: \3/'; }
+digest() { sha256sum | cut -d' ' -f1; }
+
+# record <case> <folder>: the exit status, both streams and every image in the folder.
+record() {
+  local name=$1 dir=$2
+  echo "$name status $(cat "$dir/.status")" >> "$actual"
+  echo "$name stdout $(strip_clock < "$dir/.stdout" | digest)" >> "$actual"
+  echo "$name stderr $(strip_check_lines < "$dir/.stderr" | digest)" >> "$actual"
+  local image
+  while IFS= read -r image; do
+    echo "$name ${image#"$dir"/} $(digest < "$image")" >> "$actual"
+  done < <(find "$dir" -name '*.tga' | LC_ALL=C sort)
+}
+
+# run_case <case> <folder to copy or -> <command...>: runs the command in a fresh folder.
+run_case() {
+  local name=$1 source=$2; shift 2
+  local dir=$scratch/$name
+  mkdir -p "$dir"
+  [ "$source" != - ] && cp -R "$source/." "$dir/"
+  (cd "$dir" && "$@" > .stdout 2> .stderr; echo $? > .status)
+  record "$name" "$dir"
+}
+
+# list_case <case> <program> <list words...>: a batch program on the golden inputs with this list.
+list_case() {
+  local name=$1 program=$2; shift 2
+  local dir=$scratch/$name.inputs list=scene_list.txt
+  [ "$program" = voxel ] && list=scenelist.txt
+  mkdir -p "$dir"
+  cp "$inputs"/* "$dir/"
+  echo "$*" > "$dir/$list"
+  run_case "$name" "$dir" "$bin/$program"
+  rm -rf "$dir"
+}
+
+ex=$root/examples
+run_case chaosplot_triangle "$ex/chaosplot" "$bin/chaosplot" -input triangle.txt -output triangle.tga -size 256 256 -points 20000 -iters 12
+run_case chaosplot_fern "$ex/chaosplot" "$bin/chaosplot" -input fern.txt -output fern.tga -size 300 400 -points 200000 -iters 30
+run_case chaosplot_carpet "$ex/chaosplot" "$bin/chaosplot" -input carpet.txt -output carpet.tga -size 243 243 -points 100000 -iters 10
+run_case chaosplot_odd_points "$ex/chaosplot" "$bin/chaosplot" -input fern.txt -output odd.tga -size 97 131 -points 10007 -iters 7
+run_case chaosplot_no_output "$ex/chaosplot" "$bin/chaosplot" -input fern.txt
+run_case chaosplot_bad_size "$ex/chaosplot" "$bin/chaosplot" -input fern.txt -output x.tga -size 0 5
+run_case silhouette "$ex/silhouette" "$bin/silhouette"
+run_case silhouette_no_scene - "$bin/silhouette"
+run_case shapes "$ex/shapes" "$bin/shapes"
+run_case lumen "$ex/lumen" "$bin/lumen"
+run_case voxel "$ex/voxel" "$bin/voxel"
+run_case lumen_no_list - "$bin/lumen"
+list_case lumen_two_singular lumen RENDER sphere.txt first.tga RENDER two_singular.txt bad.tga RENDER sphere.txt never.tga
+list_case voxel_two_singular voxel RENDER sphere.txt first.tga RENDER two_singular.txt bad.tga RENDER sphere.txt never.tga
+list_case lumen_misspelt_centre lumen RENDER misspelt_centre.txt out.tga
+list_case lumen_unknown_keyword lumen RENDER unknown_keyword.txt out.tga
+list_case lumen_textured_mesh lumen RENDER textured_mesh.txt out.tga
+list_case lumen_missing_folder lumen RENDER sphere.txt nowhere/out.tga
+list_case voxel_lowercase_render voxel render sphere.txt out.tga
+
+# studio: its `r` render of the scene's own view, on a private X server.
+studio_case() {
+  local dir=$scratch/studio
+  if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "studio status missing-Xvfb-or-xdotool" >> "$actual"
+    return
+  fi
+  mkdir -p "$dir"
+  cp -R "$ex/studio/." "$dir/"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$scratch/display" > /dev/null 2>&1 &
+  xvfb_pid=$!
+  local tries=100
+  until [ -s "$scratch/display" ] || [ $tries -eq 0 ]; do sleep 0.2; tries=$((tries - 1)); done
+  export DISPLAY=":$(head -n 1 "$scratch/display")"
+  (cd "$dir" && exec "$bin/studio" > .stdout 2> .gl_messages) &
+  local studio_pid=$! window="" tries=150
+  until [ -n "$window" ] || [ $tries -eq 0 ]; do
+    window=$(xdotool search --onlyvisible --name '^OpenGL Viewer$' 2>/dev/null | head -n 1)
+    sleep 0.2; tries=$((tries - 1))
+  done
+  if [ -n "$window" ]; then
+    sleep 1
+    xdotool mousemove --window "$window" 5 5 key r
+    tries=3000
+    until grep -q '   \.\.\.done\.' "$dir/.stdout" || [ $tries -eq 0 ]; do sleep 0.2; tries=$((tries - 1)); done
+  fi
+  kill "$studio_pid" 2>/dev/null; wait "$studio_pid" 2>/dev/null
+  echo 0 > "$dir/.status"
+  : > "$dir/.stderr"  # the GL driver's own messages are not ours
+  record studio "$dir"
+}
+studio_case
+
+if [ "$mode" = --record ]; then
+  cp "$actual" "$digests"
+  echo "recorded $(wc -l < "$digests") digests in $digests"
+  exit 0
+fi
+if diff -u "$digests" "$actual"; then
+  echo "golden outputs: all $(wc -l < "$digests") digests match (RT_THREADS=${RT_THREADS-default})"
+  exit 0
+fi
+echo "golden outputs differ (RT_THREADS=${RT_THREADS-default}); the lines marked + are this build's"
+exit 1
