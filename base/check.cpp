@@ -32,6 +32,25 @@ const char* programName() { return shownName(); }
 
 void setReporting(bool on) { reporting = on; }
 
+void inputError(const char* file, int line, int column, const std::string& what) {
+    std::fflush(stdout);
+    if (!reporting) return;
+    if (line > 0)
+        std::fprintf(stderr, "%s:%d:%d: %s\n", file, line, column, what.c_str());
+    else
+        std::fprintf(stderr, "%s: %s\n", file, what.c_str());
+    std::fflush(stderr);
+}
+
+void inputError(const char* file, const std::string& what) { inputError(file, 0, 0, what); }
+
+void argumentError(int n, const std::string& what) {
+    std::fflush(stdout);
+    if (!reporting) return;
+    std::fprintf(stderr, "%s: argument %d: %s\n", shownName(), n, what.c_str());
+    std::fflush(stderr);
+}
+
 void fail(const char* expression, const char* file, int line, const char* function) {
     std::fflush(stdout);
     if (reporting) {

@@ -5,6 +5,8 @@
 // compiled away. Tests and fuzzers replace the final step with a handler that
 // throws, so a failing check can be asserted on without ending the process.
 
+#include <string>
+
 namespace check {
 
 struct Failure {
@@ -31,6 +33,15 @@ const char* programName();
 // Turns the report on standard error off (or on again), for fuzzers, where a
 // failing check is the common, expected outcome.
 void setReporting(bool on);
+
+// A mistake in the user's input, said in plain words on one line of standard
+// error before the check report that follows it:
+//   "<file>:<line>:<column>: <what>" (line and column 1-based, column in bytes),
+//   "<file>: <what>" where no line applies (line 0),
+//   "<program>: argument <n>: <what>" for the command line's n-th argument.
+void inputError(const char* file, int line, int column, const std::string& what);
+void inputError(const char* file, const std::string& what);
+void argumentError(int n, const std::string& what);
 
 [[noreturn]] void fail(const char* expression, const char* file, int line, const char* function);
 
