@@ -42,6 +42,7 @@ TEST_F(PendingRemovalDeathTest, AnEndingSignalRemovesThePendingFileAndEndsThePro
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
+                std::signal(signal, SIG_DFL);  // a shell may start background jobs ignoring SIGINT
                 PendingRemoval pending(file);
                 raise(signal);
             },
@@ -89,6 +90,8 @@ TEST_F(PendingRemovalTest, ASignalLeftToAnEarlierHandlerReachesItAfterTheFileIsR
 
 TEST_F(PendingRemovalTest, WhileAFileIsPendingAFileSizeSignalIsIgnoredAndEverythingIsPutBackAfter) {
     sighandler_t before = std::signal(SIGINT, noteSignal);
+    sighandler_t fileSizeBefore = std::signal(SIGXFSZ, SIG_DFL);
+    sighandler_t termBefore = currentAction(SIGTERM);
     {
         PendingRemoval pending(file);
         EXPECT_EQ(currentAction(SIGXFSZ), SIG_IGN);
@@ -96,9 +99,10 @@ TEST_F(PendingRemovalTest, WhileAFileIsPendingAFileSizeSignalIsIgnoredAndEveryth
     }
     EXPECT_EQ(currentAction(SIGXFSZ), SIG_DFL);
     EXPECT_EQ(currentAction(SIGINT), noteSignal);
-    EXPECT_EQ(currentAction(SIGTERM), SIG_DFL);
+    EXPECT_EQ(currentAction(SIGTERM), termBefore);
     EXPECT_TRUE(fs::exists(file));  // forgotten, not removed: its owner renamed or removed it
     std::signal(SIGINT, before);
+    std::signal(SIGXFSZ, fileSizeBefore);
 }
 
 TEST_F(PendingRemovalTest, SignalsHeldArriveWhenTheHoldEnds) {

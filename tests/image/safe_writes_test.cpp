@@ -73,6 +73,7 @@ void raiseTheSignal(const check::Failure&) { raise(signalToRaise); }
 }  // namespace
 
 TEST_F(ImageFiles, FailedWriteLeavesTheExistingFileUnchanged) {
+    sighandler_t fileSizeBefore = std::signal(SIGXFSZ, SIG_DFL);
     for (const char* name : {"picture.tga", "picture.ppm"}) {
         writeFile(path(name), kOld);
         limitFileSize(1000);  // SIGXFSZ would end this process if the writer did not ignore it
@@ -85,7 +86,7 @@ TEST_F(ImageFiles, FailedWriteLeavesTheExistingFileUnchanged) {
         EXPECT_EQ(readFile(path(name)), Bytes(kOld.begin(), kOld.end())) << name;
     }
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.ppm", "picture.tga"}));
-    EXPECT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_DFL);  // and put back after the write
+    EXPECT_EQ(std::signal(SIGXFSZ, fileSizeBefore), SIG_DFL);  // and put back after the write
 }
 
 TEST_F(ImageFiles, WritingThroughALinkReplacesTheFileItPointsToAndKeepsItsPermissions) {
@@ -215,6 +216,7 @@ TEST_F(ImageFilesDeathTest, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsThe
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
+                std::signal(signal, SIG_DFL);  // a shell may start background jobs ignoring SIGINT
                 signalToRaise = signal;
                 check::setHandler(raiseTheSignal);
                 limitFileSize(1000);

@@ -150,7 +150,10 @@ TEST_F(ImageWrites, ASignalWhileTheProgramWorksEndsItAsTheSignalWouldAndLeavesNo
         ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
         pid_t child = start({"-input", "centre.txt", "-output", "out.tga", "-size", "64", "64", "-points",
                              "268435456", "-iters", "100"},
-                            [&] { close(started[0]); });
+                            [&] {
+                                close(started[0]);
+                                std::signal(signal, SIG_DFL);  // a shell may start background jobs ignoring SIGINT
+                            });
         close(started[1]);
         char byte;
         while (read(started[0], &byte, 1) > 0) {
