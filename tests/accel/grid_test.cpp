@@ -223,8 +223,8 @@ TEST(GridConstruction, RefusesCellCountsThatAreNotPositiveOrTooLarge) {
     const Case cases[] = {
         {0, 1, 1, "nx > 0 && ny > 0 && nz > 0"},
         {4, -2, 4, "nx > 0 && ny > 0 && nz > 0"},
-        {512, 512, 513, "static_cast<double>(nx) * ny * nz <= MAX_CELLS"},  // one layer past 2^27
-        {2000000000, 2000000000, 2000000000, "static_cast<double>(nx) * ny * nz <= MAX_CELLS"},
+        {1024, 1024, 2, "static_cast<double>(nx) * ny * nz <= Grid::MAX_CELLS"},  // one layer past 2^20
+        {2000000000, 2000000000, 2000000000, "static_cast<double>(nx) * ny * nz <= Grid::MAX_CELLS"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(grid_test::failedCheck([&] { Grid(Vec3f(0, 0, 0), Vec3f(1, 1, 1), c.nx, c.ny, c.nz, nullptr); }),
