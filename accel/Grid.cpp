@@ -1,7 +1,9 @@
 #include "accel/Grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "accel/cell_index.h"
@@ -9,37 +11,52 @@
 #include "accel/render_context.h"
 #include "base/check.h"
 #include "geometry/Group.h"
+#include "geometry/Plane.h"
+#include "geometry/Sphere.h"
+#include "geometry/Transform.h"
+#include "geometry/Triangle.h"
 #include "shading/PhongMaterial.h"
 
 namespace {
 
-// More cells than any scene needs; a grid size read from a file beyond it is refused.
-constexpr double MAX_CELLS = 1 << 27;
-// The cell lists are indexed by 32-bit offsets.
-constexpr double MAX_ENTRIES = 4294967295.0;
+// The cell count along x, once the three counts are known to be positive and
+// their product (taken in double, which cannot overflow) within the limit:
+// checked before any table is sized.
+int checkedCellCounts(int nx, int ny, int nz) {
+    CHECK(nx > 0 && ny > 0 && nz > 0);
+    CHECK_LIMIT(static_cast<double>(nx) * ny * nz, Grid::MAX_CELLS, "grid cells");
+    return nx;
+}
 
-// Calls visit(c) for the index c of every cell of the range, in the order
-// of cellIndex (i outermost, k innermost).
-template <typename Visit>
-void forEachCellOf(int i0, int j0, int k0, int i1, int j1, int k1, int ny, int nz, Visit visit) {
-    for (int i = i0; i <= i1; ++i) {
-        for (int j = j0; j <= j1; ++j) {
-            std::size_t row = (static_cast<std::size_t>(i) * ny + j) * nz;
-            for (int k = k0; k <= k1; ++k) visit(row + k);
-        }
-    }
+bool isFinite(Vec3f v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// The name the scene format gives the object's kind.
+const char* kindOf(const Object3D& o) {
+    if (dynamic_cast<const Sphere*>(&o) != nullptr) return "Sphere";
+    if (dynamic_cast<const Plane*>(&o) != nullptr) return "Plane";
+    if (dynamic_cast<const Triangle*>(&o) != nullptr) return "Triangle";
+    if (dynamic_cast<const Transform*>(&o) != nullptr) return "Transform";
+    if (dynamic_cast<const Grid*>(&o) != nullptr) return "Grid";
+    return "object";
+}
+
+// The input-error line for an object that no cell can hold. Objects do not
+// know where the scene file wrote them, so the line names the object by its
+// kind and box.
+void reportUnboundedBox(const Object3D& o, const BoundingBox& box) {
+    std::ostringstream what;
+    Vec3f lo = box.getMin(), hi = box.getMax();
+    what << "a " << kindOf(o) << " whose bounding box is not finite: (" << lo.x() << ' ' << lo.y() << ' ' << lo.z()
+         << ") -> (" << hi.x() << ' ' << hi.y() << ' ' << hi.z() << ")";
+    check::inputError("<scene>", what.str());
 }
 
 }  // namespace
 
 Grid::Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m)
-    : min(min), max(max), nx(nx), ny(ny), nz(nz), m(m) {
-    CHECK(nx > 0 && ny > 0 && nz > 0);
-    CHECK_LIMIT(static_cast<double>(nx) * ny * nz, MAX_CELLS, "grid cells");
+    : min(min), max(max), nx(nx), ny(ny), nz(nz), lists(checkedCellCounts(nx, ny, nz), ny, nz), m(m) {
     dim = Vec3f((max.x() - min.x()) / nx, (max.y() - min.y()) / ny, (max.z() - min.z()) / nz);
-    std::size_t count = static_cast<std::size_t>(nx) * ny * nz;
-    cellStart.assign(count + 1, 0);
-    cells.assign(count, false);
+    cells.assign(static_cast<std::size_t>(nx) * ny * nz, false);
 }
 
 Grid::~Grid() = default;
@@ -76,11 +93,15 @@ void Grid::listGroup(Group* group) {
 }
 
 void Grid::listObject(Object3D* o) {
+    BoundingBox box = o->getBoundingBox();
+    const bool boxIsFinite = isFinite(box.getMin()) && isFinite(box.getMax());
+    if (!boxIsFinite) reportUnboundedBox(*o, box);
+    CHECK(boxIsFinite);
     listed.push_back(Listed{o, o->intersectionTestCount()});
-    ranges.push_back(cellRangeOf(o->getBoundingBox()));
+    lists.add(cellRangeOf(box));
 }
 
-Grid::CellRange Grid::cellRangeOf(const BoundingBox& box) const {
+CellRange Grid::cellRangeOf(const BoundingBox& box) const {
     Vec3f lo = box.getMin();
     Vec3f hi = box.getMax();
     CellRange range;
@@ -94,32 +115,16 @@ Grid::CellRange Grid::cellRangeOf(const BoundingBox& box) const {
 }
 
 void Grid::fillCells() {
-    // Count the entries per cell, turn the counts into starts, then write the
-    // numbers in table order, so that every list is in insertion order.
-    std::fill(cellStart.begin(), cellStart.end(), 0);
-    for (const CellRange& range : ranges) {
-        forEachCellOf(range.i0, range.j0, range.k0, range.i1, range.j1, range.k1, ny, nz,
-                      [&](std::size_t c) { ++cellStart[c + 1]; });
-    }
-    for (std::size_t c = 1; c < cellStart.size(); ++c) {
-        CHECK_LIMIT(static_cast<double>(cellStart[c]) + cellStart[c - 1], MAX_ENTRIES, "grid cell entries");
-        cellStart[c] += cellStart[c - 1];
-    }
-    cellEntries.resize(cellStart.back());
-    std::vector<std::uint32_t> written(cellStart.begin(), cellStart.end() - 1);
-    for (std::uint32_t n = 0; n < ranges.size(); ++n) {
-        const CellRange& range = ranges[n];
-        forEachCellOf(range.i0, range.j0, range.k0, range.i1, range.j1, range.k1, ny, nz, [&](std::size_t c) {
-            cellEntries[written[c]++] = n;
-            cells[c] = true;
-        });
+    lists.build();
+    // Flags once set stay set: the table only grows.
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (lists.occupied(c)) cells[c] = true;
     }
 }
 
 std::vector<Object3D*> Grid::getObjects(int i, int j, int k) const {
-    std::size_t c = cellIndex(i, j, k);
     std::vector<Object3D*> objects;
-    for (std::uint32_t e = cellStart[c]; e < cellStart[c + 1]; ++e) objects.push_back(listed[cellEntries[e]].object);
+    lists.forEachListed(i, j, k, [&](std::uint32_t n) { objects.push_back(listed[n].object); });
     return objects;
 }
 
@@ -162,6 +167,9 @@ MarchingInfo Grid::initializeMarchingRay(const Ray& r, float tmin) const {
 
 bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
     MarchingInfo mi = initializeMarchingRay(r, tmin);
+    // Where no cell lists an object, no step could answer: the walk's counts
+    // are those of its set-up, already made.
+    if (lists.noneListed() && !RENDER_GRID) return false;
     WalkStamps& stamps = currentRenderContext().walks;
     Walk walk{stamps, stamps.stampsOf(this, listed.size()), stamps.nextWalk()};
     bool anyHit = false;
@@ -173,17 +181,15 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
             h.set(mi.getT(), m, mi.getN(), r);
             return true;
         }
-        std::uint32_t first = cellStart[c];
-        std::uint32_t end = cellStart[c + 1];
-        if (first == end) continue;
+        if (!lists.occupied(c)) continue;
         BoundingBox cellBox = getCellBox(x, y, z);
         bool inCell = false;
-        for (std::uint32_t e = first; e < end; ++e) {
-            if (ask(cellEntries[e], r, h, tmin, walk)) {
+        lists.forEachListed(x, y, z, [&](std::uint32_t n) {
+            if (ask(n, r, h, tmin, walk)) {
                 anyHit = true;
                 if (cellBox.isInside(h.getIntersectionPoint())) inCell = true;
             }
-        }
+        });
         if (inCell) return true;
     }
     return anyHit;

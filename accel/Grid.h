@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accel/MarchingInfo.h"
+#include "accel/cell_lists.h"
 #include "geometry/Object3D.h"
 #include "math/vectors.h"
 
@@ -20,6 +21,9 @@ class WalkStamps;
 // not own the objects it lists.
 class Grid : public Object3D {
 public:
+    // The most cells a grid may have, nx * ny * nz.
+    static constexpr double MAX_CELLS = 1 << 20;
+
     // Every cell starts with an empty list and a false flag; m is borrowed.
     Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m);
     ~Grid() override;
@@ -77,10 +81,6 @@ private:
         Object3D* object;
         int tests;  // its intersectionTestCount, taken when it was listed
     };
-    // The cells an object's box overlaps, inclusive; empty when i0 > i1 (or j, k).
-    struct CellRange {
-        int i0, j0, k0, i1, j1, k1;
-    };
     // The bookkeeping of one walk for skipping repeated asks: the stamp of
     // every listed object in the calling thread's context, and this walk's number.
     struct Walk {
@@ -105,11 +105,8 @@ private:
     Vec3f max;
     Vec3f dim;
     std::vector<Listed> listed;
-    std::vector<CellRange> ranges;  // of listed[n] at n
-    // The list of cell c is cellEntries[cellStart[c]] up to cellEntries[cellStart[c + 1]].
-    std::vector<std::uint32_t> cellStart;
-    std::vector<std::uint32_t> cellEntries;
     int nx, ny, nz;
+    CellLists lists;  // of the numbers in listed
     Material* m;
     std::vector<bool> cells;  // one bit per cell, at cellIndex(i, j, k)
     std::unique_ptr<Material> ownedMaterial;  // set by make

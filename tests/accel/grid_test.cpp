@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -223,11 +224,30 @@ TEST(GridConstruction, RefusesCellCountsThatAreNotPositiveOrTooLarge) {
     const Case cases[] = {
         {0, 1, 1, "nx > 0 && ny > 0 && nz > 0"},
         {4, -2, 4, "nx > 0 && ny > 0 && nz > 0"},
-        {512, 512, 513, "static_cast<double>(nx) * ny * nz <= MAX_CELLS"},  // one layer past 2^27
-        {2000000000, 2000000000, 2000000000, "static_cast<double>(nx) * ny * nz <= MAX_CELLS"},
+        {1024, 1024, 2, "static_cast<double>(nx) * ny * nz <= Grid::MAX_CELLS"},  // one layer past 2^20
+        {2000000000, 2000000000, 2000000000, "static_cast<double>(nx) * ny * nz <= Grid::MAX_CELLS"},
+        {4194304, 2097152, 2097152, "static_cast<double>(nx) * ny * nz <= Grid::MAX_CELLS"},  // 2^64, 0 in 64 bits
     };
     for (const Case& c : cases) {
         EXPECT_EQ(grid_test::failedCheck([&] { Grid(Vec3f(0, 0, 0), Vec3f(1, 1, 1), c.nx, c.ny, c.nz, nullptr); }),
                   c.check);
+    }
+}
+
+TEST(GridInsert, RefusesObjectsWhoseBoxIsNotFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    Scene scene;
+    Material* material = scene.material(Vec3f(1, 1, 1));
+    Object3D* objects[] = {
+        scene.make<Sphere>(Vec3f(nan, 0, 0), 1.0f, material),
+        scene.make<Sphere>(Vec3f(0, 0, 0), infinity, material),
+        scene.make<Triangle>(Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, -infinity, 0), material),
+        scene.make<Transform>(Matrix::MakeScale(Vec3f(nan, 1, 1)), scene.make<Sphere>(Vec3f(0, 0, 0), 1.0f, material)),
+    };
+    for (Object3D* object : objects) {
+        object->setBounds();
+        Grid grid(Vec3f(0, 0, 0), Vec3f(4, 4, 4), 4, 4, 4, material);
+        EXPECT_EQ(grid_test::failedCheck([&] { grid.insertObject(object); }), "boxIsFinite");
     }
 }
