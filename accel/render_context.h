@@ -22,6 +22,14 @@ struct TraceSettings {
     bool castShadows = true;
 };
 
+// How a render loop spreads its pixels: over how many threads, and whether
+// the thread that started it shows a progress line for the image `label`.
+struct RenderLoopSettings {
+    int threads = 1;
+    bool progress = false;
+    const char* label = "";
+};
+
 // The four counts of the statistics report.
 struct StatCounters {
     unsigned long long nonShadowRays = 0;
@@ -58,6 +66,7 @@ private:
 
 struct RenderContext {
     TraceSettings trace;
+    RenderLoopSettings loop;
     StatCounters counters;
     WalkStamps walks;
 };

@@ -11,6 +11,7 @@
 #include "geometry/Group.h"
 #include "image/image.h"
 #include "programs/render.h"
+#include "programs/settings.h"
 
 class SceneParser;
 
@@ -22,14 +23,16 @@ struct DriverConfig {
     TraceSettings tracer;    // for rayTrace
     const char* startLine;   // printed before the list is worked through, or null
     const char* endLine;     // printed after it, or null
+    RenderLoopSettings loop{};  // threads and progress line of every image
+    Shard shard{};              // which of the list's entries this run renders
 };
 
 // A program's whole run: its start line, renderAll(listFile), its end line.
 void runBatch(const char* listFile, const DriverConfig& config);
 
-// Renders every entry of the list file `filename`, printing
-// "RENDERING <scene> --> <image>" before each (and, with statistics, the
-// report after each image).
+// Renders every entry of the list file `filename` that the config's shard
+// includes, printing "RENDERING <scene> --> <image>" before each (and, with
+// statistics, the report after each image).
 void renderAll(const char* filename, const DriverConfig& config);
 
 // What renderFast installs as the scene's root group: a group whose only

@@ -8,8 +8,10 @@
 #define MIN_WEIGHT 0.01f
 
 int main() {
+    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
+    const Shard shard = shardSetting();
     const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, true};  // lumen always casts shadows
-    const DriverConfig config{Stage::Lumen, rayTrace, RESOLUTION, 0, tracer, nullptr, "RENDERING COMPLETE"};
+    const DriverConfig config{Stage::Lumen, rayTrace, RESOLUTION, 0, tracer, nullptr, "RENDERING COMPLETE", loop, shard};
     runBatch(LIST_FILE, config);
     return 0;
 }

@@ -5,7 +5,9 @@
 #define RESOLUTION 512
 
 int main() {
-    const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, TraceSettings{}, nullptr, nullptr};
+    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
+    const Shard shard = shardSetting();
+    const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, TraceSettings{}, nullptr, nullptr, loop, shard};
     runBatch(LIST_FILE, config);
     return 0;
 }

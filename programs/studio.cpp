@@ -7,24 +7,29 @@
 #include "image/image.h"
 #include "preview/glCanvas.h"
 #include "programs/render.h"
+#include "programs/settings.h"
 #include "scene/scene_parser.h"
 
 namespace {
 
 const int RENDER_RESOLUTION = 300;
+const char* const RENDER_IMAGE = "rendering.tga";
 
 SceneParser* scene = nullptr;
+RenderLoopSettings renderLoop;
 
 // The current view through the scene's own root group, replacing any
 // earlier rendering.
 void renderFunction() {
+    const ImageContext context(TraceSettings{}, renderLoop, RENDER_IMAGE);
     Image image = render(RENDER_RESOLUTION, scene, 0, rayTrace, nullptr);
-    image.SaveTGA("rendering.tga");
+    image.SaveTGA(RENDER_IMAGE);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    renderLoop = RenderLoopSettings{threadsSetting(), progressSetting()};
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
     scene = new SceneParser("scene2_bunny_mesh_5k.txt", Stage::Studio);

@@ -10,9 +10,11 @@
 #define CAST_SHADOWS 1
 
 int main() {
+    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
+    const Shard shard = shardSetting();
     const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
-    const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION,
-                              tracer, "--PROGRAM STARTED--", "--PROGRAM COMPLETE--"};
+    const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION, tracer,
+                              "--PROGRAM STARTED--", "--PROGRAM COMPLETE--", loop, shard};
     runBatch(LIST_FILE, config);
     return 0;
 }
