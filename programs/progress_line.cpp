@@ -18,8 +18,13 @@ std::string clockText(double seconds) {
 
 }  // namespace
 
+// The first update draws at once, so that every image shows its line.
 ProgressLine::ProgressLine(bool shown, std::string label, int totalRows)
-    : shown(shown), label(std::move(label)), totalRows(totalRows), start(Clock::now()), lastDrawn(start) {}
+    : shown(shown),
+      label(std::move(label)),
+      totalRows(totalRows),
+      start(Clock::now()),
+      lastDrawn(start - REDRAW_INTERVAL) {}
 
 void ProgressLine::update(int rowsDone) {
     if (!shown || totalRows <= 0) return;

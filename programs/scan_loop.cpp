@@ -51,9 +51,11 @@ private:
 
 // One worker's share: chunks taken in order until none is left, a failure
 // stops it, or the chunks left lie beyond the lowest failure. Worker 0 also
-// keeps the progress line up to date between its chunks.
+// keeps the progress line up to date: at its start (the others may leave it
+// no chunk at all) and between its chunks.
 std::optional<PixelFailure> scanChunks(SharedScan& shared, const PixelJob& pixel, ProgressLine* progress) {
     const check::WorkerMode recordFailures;
+    if (progress != nullptr) progress->update(shared.doneCount());
     long long index = 0;
     try {
         for (int x = shared.takeChunk(); x >= 0; x = shared.takeChunk()) {
