@@ -6,6 +6,7 @@
 
 #include "accel/cell_index.h"
 #include "accel/raytracing_stats.h"
+#include "accel/render_context.h"
 #include "base/check.h"
 #include "geometry/Group.h"
 #include "shading/PhongMaterial.h"
@@ -14,11 +15,20 @@ namespace {
 
 // More cells than any scene needs; a grid size read from a file beyond it is refused.
 constexpr double MAX_CELLS = 1 << 27;
+// The cell lists are indexed by 32-bit offsets.
+constexpr double MAX_ENTRIES = 4294967295.0;
 
-// The walk stamps objects with its own number; a fresh number forgets every
-// earlier walk at once. 0 is the stamp of an object no walk has asked.
-unsigned long long lastWalk = 0;
-unsigned long long nextWalk() { return ++lastWalk; }
+// Calls visit(c) for the index c of every cell of the range, in the order
+// of cellIndex (i outermost, k innermost).
+template <typename Visit>
+void forEachCellOf(int i0, int j0, int k0, int i1, int j1, int k1, int ny, int nz, Visit visit) {
+    for (int i = i0; i <= i1; ++i) {
+        for (int j = j0; j <= j1; ++j) {
+            std::size_t row = (static_cast<std::size_t>(i) * ny + j) * nz;
+            for (int k = k0; k <= k1; ++k) visit(row + k);
+        }
+    }
+}
 
 }  // namespace
 
@@ -28,7 +38,7 @@ Grid::Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m)
     CHECK_LIMIT(static_cast<double>(nx) * ny * nz, MAX_CELLS, "grid cells");
     dim = Vec3f((max.x() - min.x()) / nx, (max.y() - min.y()) / ny, (max.z() - min.z()) / nz);
     std::size_t count = static_cast<std::size_t>(nx) * ny * nz;
-    objects.reset(new Object3DVector[count]);
+    cellStart.assign(count + 1, 0);
     cells.assign(count, false);
 }
 
@@ -46,34 +56,71 @@ Grid* Grid::make(Group* group, int nx, int ny, int nz) {
 }
 
 void Grid::insertGroup(Group* group) {
+    listGroup(group);
+    fillCells();
+}
+
+void Grid::insertObject(Object3D* o) {
+    listObject(o);
+    fillCells();
+}
+
+void Grid::listGroup(Group* group) {
     for (Object3D* o = group->firstObject(); o != nullptr; o = group->nextObject()) {
         if (o->isGroup) {
-            insertGroup(static_cast<Group*>(o));
+            listGroup(static_cast<Group*>(o));
         } else {
-            insertObject(o);
+            listObject(o);
         }
     }
 }
 
-void Grid::insertObject(Object3D* o) {
-    o->gridMark.tests = o->intersectionTestCount();
-    BoundingBox box = o->getBoundingBox();
+void Grid::listObject(Object3D* o) {
+    listed.push_back(Listed{o, o->intersectionTestCount()});
+    ranges.push_back(cellRangeOf(o->getBoundingBox()));
+}
+
+Grid::CellRange Grid::cellRangeOf(const BoundingBox& box) const {
     Vec3f lo = box.getMin();
     Vec3f hi = box.getMax();
-    int i0 = std::max(0, truncatedCellIndex((lo.x() - min.x()) / dim.x(), nx));
-    int j0 = std::max(0, truncatedCellIndex((lo.y() - min.y()) / dim.y(), ny));
-    int k0 = std::max(0, truncatedCellIndex((lo.z() - min.z()) / dim.z(), nz));
-    int i1 = std::min(nx - 1, truncatedCellIndex((hi.x() - min.x()) / dim.x(), nx));
-    int j1 = std::min(ny - 1, truncatedCellIndex((hi.y() - min.y()) / dim.y(), ny));
-    int k1 = std::min(nz - 1, truncatedCellIndex((hi.z() - min.z()) / dim.z(), nz));
-    for (int i = i0; i <= i1; ++i) {
-        for (int j = j0; j <= j1; ++j) {
-            for (int k = k0; k <= k1; ++k) {
-                objects[cellIndex(i, j, k)].addObject(o, &slab);
-                cells[cellIndex(i, j, k)] = true;
-            }
-        }
+    CellRange range;
+    range.i0 = std::max(0, truncatedCellIndex((lo.x() - min.x()) / dim.x(), nx));
+    range.j0 = std::max(0, truncatedCellIndex((lo.y() - min.y()) / dim.y(), ny));
+    range.k0 = std::max(0, truncatedCellIndex((lo.z() - min.z()) / dim.z(), nz));
+    range.i1 = std::min(nx - 1, truncatedCellIndex((hi.x() - min.x()) / dim.x(), nx));
+    range.j1 = std::min(ny - 1, truncatedCellIndex((hi.y() - min.y()) / dim.y(), ny));
+    range.k1 = std::min(nz - 1, truncatedCellIndex((hi.z() - min.z()) / dim.z(), nz));
+    return range;
+}
+
+void Grid::fillCells() {
+    // Count the entries per cell, turn the counts into starts, then write the
+    // numbers in table order, so that every list is in insertion order.
+    std::fill(cellStart.begin(), cellStart.end(), 0);
+    for (const CellRange& range : ranges) {
+        forEachCellOf(range.i0, range.j0, range.k0, range.i1, range.j1, range.k1, ny, nz,
+                      [&](std::size_t c) { ++cellStart[c + 1]; });
     }
+    for (std::size_t c = 1; c < cellStart.size(); ++c) {
+        CHECK_LIMIT(static_cast<double>(cellStart[c]) + cellStart[c - 1], MAX_ENTRIES, "grid cell entries");
+        cellStart[c] += cellStart[c - 1];
+    }
+    cellEntries.resize(cellStart.back());
+    std::vector<std::uint32_t> written(cellStart.begin(), cellStart.end() - 1);
+    for (std::uint32_t n = 0; n < ranges.size(); ++n) {
+        const CellRange& range = ranges[n];
+        forEachCellOf(range.i0, range.j0, range.k0, range.i1, range.j1, range.k1, ny, nz, [&](std::size_t c) {
+            cellEntries[written[c]++] = n;
+            cells[c] = true;
+        });
+    }
+}
+
+std::vector<Object3D*> Grid::getObjects(int i, int j, int k) const {
+    std::size_t c = cellIndex(i, j, k);
+    std::vector<Object3D*> objects;
+    for (std::uint32_t e = cellStart[c]; e < cellStart[c + 1]; ++e) objects.push_back(listed[cellEntries[e]].object);
+    return objects;
 }
 
 void Grid::rasterizeSphere(Vec3f center, float radius) {
@@ -115,22 +162,24 @@ MarchingInfo Grid::initializeMarchingRay(const Ray& r, float tmin) const {
 
 bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
     MarchingInfo mi = initializeMarchingRay(r, tmin);
-    unsigned long long walk = nextWalk();
+    WalkStamps& stamps = currentRenderContext().walks;
+    Walk walk{stamps, stamps.stampsOf(this, listed.size()), stamps.nextWalk()};
     bool anyHit = false;
     for (int x = mi.getX(), y = mi.getY(), z = mi.getZ();
          0 <= x && x < nx && 0 <= y && y < ny && 0 <= z && z < nz;
          mi.nextCell(), x = mi.getX(), y = mi.getY(), z = mi.getZ()) {
-        if (RENDER_GRID && cells[cellIndex(x, y, z)]) {
+        std::size_t c = cellIndex(x, y, z);
+        if (RENDER_GRID && cells[c]) {
             h.set(mi.getT(), m, mi.getN(), r);
             return true;
         }
-        Object3DVector& list = objects[cellIndex(x, y, z)];
-        int count = list.getNumObjects();
-        if (count == 0) continue;
+        std::uint32_t first = cellStart[c];
+        std::uint32_t end = cellStart[c + 1];
+        if (first == end) continue;
         BoundingBox cellBox = getCellBox(x, y, z);
         bool inCell = false;
-        for (int n = 0; n < count; ++n) {
-            if (ask(list.getObject(n), r, h, tmin, walk)) {
+        for (std::uint32_t e = first; e < end; ++e) {
+            if (ask(cellEntries[e], r, h, tmin, walk)) {
                 anyHit = true;
                 if (cellBox.isInside(h.getIntersectionPoint())) inCell = true;
             }
@@ -140,23 +189,23 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
     return anyHit;
 }
 
-bool Grid::ask(Object3D* o, const Ray& r, Hit& h, float tmin, unsigned long long& walk) {
-    if (!skipRepeatedAsks) return o->intersect(r, h, tmin);
-    Object3D::GridMark& mark = o->gridMark;
-    if (mark.tests >= 0 && mark.walk == walk) {
+bool Grid::ask(std::uint32_t n, const Ray& r, Hit& h, float tmin, Walk& walk) const {
+    const Listed& entry = listed[n];
+    if (!skipRepeatedAsks) return entry.object->intersect(r, h, tmin);
+    if (entry.tests >= 0 && walk.askedIn[n] == walk.number) {
         // Its nearest hit beyond tmin is fixed for the ray and h.t has not
         // grown since the earlier ask, so the answer is false again.
-        RayTracingStats::AddNumIntersections(static_cast<unsigned long long>(mark.tests));
+        RayTracingStats::AddNumIntersections(static_cast<unsigned long long>(entry.tests));
         return false;
     }
     float earlierT = h.getT();
-    bool hit = o->intersect(r, h, tmin);
-    if (mark.tests >= 0) {
-        mark.walk = walk;
+    bool hit = entry.object->intersect(r, h, tmin);
+    if (entry.tests >= 0) {
+        walk.askedIn[n] = walk.number;
     } else if (!(h.getT() <= earlierT)) {
         // Only a nested grid's visualisation moves a hit farther; then no
         // earlier answer of this walk is settled any more.
-        walk = nextWalk();
+        walk.number = walk.stamps.nextWalk();
     }
     return hit;
 }
