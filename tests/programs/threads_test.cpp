@@ -187,6 +187,23 @@ TEST_F(Settings, ShardsOfAListRenderTheWholeListBetweenThem) {
     }
 }
 
+TEST_F(Settings, TheSlurmArrayScriptRendersTheShardOfItsTask) {
+    for (int i = 0; i < 5; ++i) write("s" + std::to_string(i) + ".txt", sphereScene("1 0 0", "0.5"));
+    write("scenelist.txt", "RENDER s0.txt a.tga RENDER s1.txt b.tga RENDER s2.txt c.tga RENDER s3.txt d.tga "
+                           "RENDER s4.txt e.tga\n");
+    // Task 5 of an array numbered 4 to 6: shard 1 of 3, the entries at positions 1 and 4.
+    const std::string command = "cd " + program_test::quoted(directory.string()) +
+                                " && SLURM_ARRAY_TASK_ID=5 SLURM_ARRAY_TASK_MIN=4 SLURM_ARRAY_TASK_COUNT=3 "
+                                "SLURM_CPUS_PER_TASK=2 bash " RT_SOURCE_DIR "/examples/cluster/render-array.sbatch " +
+                                program_test::quoted(RT_BIN_DIR "/voxel") + " .";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(images(), (std::vector<std::string>{"b.tga", "e.tga"}));
+    const std::vector<std::string> blocks = entryBlocks(contentsOf(directory / "shard-1.log"));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].rfind("RENDERING s1.txt --> b.tga\n", 0), 0u);
+    EXPECT_EQ(blocks[1].rfind("RENDERING s4.txt --> e.tga\n", 0), 0u);
+}
+
 // What the program writes on standard error when that is a terminal (a
 // pseudo-terminal here), with the given settings; standard output is dropped.
 std::string stderrOnTerminal(const std::filesystem::path& directory, const std::string& program,
