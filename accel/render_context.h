@@ -64,7 +64,9 @@ private:
     std::vector<Table> tables;
 };
 
-struct RenderContext {
+// Aligned to a cache line: the workers' contexts of one image sit side by
+// side, and each worker increments its counters millions of times.
+struct alignas(64) RenderContext {
     TraceSettings trace;
     RenderLoopSettings loop;
     StatCounters counters;

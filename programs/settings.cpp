@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
 #include <unistd.h>
 
 #include "base/check.h"
@@ -49,8 +51,8 @@ bool parseShard(const char* text, Shard& shard) {
 }
 
 // Refuses a setting's value: one line naming it, then exit status 1.
-[[noreturn]] void refuse(const char* setting, const char* rule, const char* value) {
-    std::fprintf(stderr, "%s: %s must be %s, not \"%s\"\n", check::programName(), setting, rule, value);
+[[noreturn]] void refuse(const char* setting, const std::string& rule, const char* value) {
+    std::fprintf(stderr, "%s: %s must be %s, not \"%s\"\n", check::programName(), setting, rule.c_str(), value);
     check::stop(1);
 }
 
@@ -60,7 +62,8 @@ int threadsSetting() {
     const char* text = std::getenv("RT_THREADS");
     if (text == nullptr) return usableCpuCount();
     int threads = 0;
-    if (!parseCount(text, MAX_THREADS, threads)) refuse("RT_THREADS", "a whole number from 1 to 1024", text);
+    if (!parseCount(text, MAX_THREADS, threads))
+        refuse("RT_THREADS", "a whole number from 1 to " + std::to_string(MAX_THREADS), text);
     return threads;
 }
 
@@ -75,6 +78,6 @@ Shard shardSetting() {
     const char* text = std::getenv("RT_SHARD");
     Shard shard;
     if (text != nullptr && !parseShard(text, shard))
-        refuse("RT_SHARD", "i/n with 0 <= i < n <= 10000", text);
+        refuse("RT_SHARD", "i/n with 0 <= i < n <= " + std::to_string(MAX_SHARDS), text);
     return shard;
 }
