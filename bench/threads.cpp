@@ -3,7 +3,10 @@
 // (wall time and peak resident memory), and voxel's render passes alone (the
 // pixels, without reading, grid building and writing). Prints each speed-up
 // against its target (0.75 x CPUs) and each peak against its limit
-// (1.25 x the one-thread peak + 1 MB per thread).
+// (1.25 x the one-thread peak + 1 MB per thread). The CPU time of each run
+// shows what the threads cost beyond one: on a machine that other work keeps
+// busy the wall-clock speed-up is bounded by the CPUs left free, while equal
+// CPU times mean the split itself costs nothing.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,8 +39,18 @@ constexpr double SPEEDUP_SHARE = 0.75;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-struct ProcessRun {
+double cpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
+}
+
+// Wall-clock and CPU seconds of a run.
+struct Timing {
     double seconds;
+    double cpu;
+};
+
+struct ProcessRun {
+    Timing time;
     double peakMegabytes;
 };
 
@@ -65,19 +78,20 @@ ProcessRun runProgram(const char* program, const fs::path& directory, const char
     wait4(child, &status, 0, &usage);
     const double seconds = secondsSince(start);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", program);
-    return {seconds, usage.ru_maxrss / 1024.0};
+    return {{seconds, cpuSeconds(usage)}, usage.ru_maxrss / 1024.0};
 }
 
-void printComparison(const char* what, double oneThread, double allThreads, int cpus) {
-    const double speedup = oneThread / allThreads;
+void printComparison(const char* what, const Timing& one, const Timing& all, int cpus) {
+    const double speedup = one.seconds / all.seconds;
     const double target = SPEEDUP_SHARE * cpus;
-    std::printf("%-34s 1 thread %7.2f s, %2d threads %6.2f s: %5.2f x (target %5.2f x) %s\n", what, oneThread, cpus,
-                allThreads, speedup, target, speedup >= target ? "met" : "NOT MET");
+    std::printf("%-36s 1 thread %6.2f s, %2d threads %6.2f s: %5.2f x (target %5.2f x) %s\n", what, one.seconds, cpus,
+                all.seconds, speedup, target, speedup >= target ? "met" : "NOT MET");
+    std::printf("%-36s CPU time 1 thread %6.2f s, %2d threads %6.2f s\n", "", one.cpu, cpus, all.cpu);
 }
 
 void printMemory(const char* what, const ProcessRun& one, const ProcessRun& all, int cpus) {
     const double limit = 1.25 * one.peakMegabytes + cpus;
-    std::printf("%-34s peak 1 thread %6.1f MB, %2d threads %6.1f MB (limit %6.1f MB) %s\n", what, one.peakMegabytes,
+    std::printf("%-36s peak 1 thread %6.1f MB, %2d threads %6.1f MB (limit %6.1f MB) %s\n", what, one.peakMegabytes,
                 cpus, all.peakMegabytes, limit, all.peakMegabytes <= limit ? "met" : "NOT MET");
 }
 
@@ -100,10 +114,16 @@ std::vector<std::string> scenesOfList(const fs::path& list) {
     return scenes;
 }
 
-// The seconds voxel's render passes take on `threads` threads: every scene of
+Timing processClock() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {std::chrono::duration<double>(Clock::now().time_since_epoch()).count(), cpuSeconds(usage)};
+}
+
+// The time voxel's render passes take on `threads` threads: every scene of
 // its list read and put into its grid untimed, then rendered as voxel does.
-double voxelRenderPasses(const std::vector<std::string>& scenes, int threads) {
-    double seconds = 0;
+Timing voxelRenderPasses(const std::vector<std::string>& scenes, int threads) {
+    Timing total{0, 0};
     for (const std::string& name : scenes) {
         SceneParser scene(name.c_str(), Stage::Voxel);
         const std::unique_ptr<Grid> grid(Grid::make(scene.getGroup(), GRID_DIMENSION, GRID_DIMENSION, GRID_DIMENSION));
@@ -111,11 +131,13 @@ double voxelRenderPasses(const std::vector<std::string>& scenes, int threads) {
         root.addObject(grid.get());
         scene.setGroup(&root);
         const ImageContext context(TraceSettings{}, RenderLoopSettings{threads, false}, name.c_str());
-        const Clock::time_point start = Clock::now();
+        const Timing start = processClock();
         render(RESOLUTION, &scene, 0, rayTrace);
-        seconds += secondsSince(start);
+        const Timing end = processClock();
+        total.seconds += end.seconds - start.seconds;
+        total.cpu += end.cpu - start.cpu;
     }
-    return seconds;
+    return total;
 }
 
 }  // namespace
@@ -128,12 +150,12 @@ int main() {
 
     const ProcessRun lumenOne = runProgram("lumen", scratch, "1");
     const ProcessRun lumenAll = runProgram("lumen", scratch, nullptr);
-    printComparison("lumen scene4_bumpy_5k.txt", lumenOne.seconds, lumenAll.seconds, cpus);
+    printComparison("lumen scene4_bumpy_5k.txt", lumenOne.time, lumenAll.time, cpus);
     printMemory("lumen scene4_bumpy_5k.txt", lumenOne, lumenAll, cpus);
 
     const ProcessRun voxelOne = runProgram("voxel", scratch, "1");
     const ProcessRun voxelAll = runProgram("voxel", scratch, nullptr);
-    printComparison("voxel scenelist.txt (process)", voxelOne.seconds, voxelAll.seconds, cpus);
+    printComparison("voxel scenelist.txt (process)", voxelOne.time, voxelAll.time, cpus);
     printMemory("voxel scenelist.txt (process)", voxelOne, voxelAll, cpus);
 
     if (chdir(scratch.c_str()) != 0) {
@@ -141,11 +163,11 @@ int main() {
         return 1;
     }
     const std::vector<std::string> scenes = scenesOfList("scenelist.txt");
-    const double passesOne = voxelRenderPasses(scenes, 1);
-    const double passesAll = voxelRenderPasses(scenes, cpus);
+    const Timing passesOne = voxelRenderPasses(scenes, 1);
+    const Timing passesAll = voxelRenderPasses(scenes, cpus);
     printComparison("voxel scenelist.txt (render passes)", passesOne, passesAll, cpus);
-    std::printf("%-34s %.2f s of the %.2f s process with %d threads (reading, grids, writing)\n",
-                "voxel serial part left", voxelAll.seconds - passesAll, voxelAll.seconds, cpus);
+    std::printf("%-36s %.2f s of the %.2f s process with %d threads (reading, grids, writing)\n",
+                "voxel serial part left", voxelAll.time.seconds - passesAll.seconds, voxelAll.time.seconds, cpus);
 
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(scratch);
