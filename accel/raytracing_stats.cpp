@@ -20,10 +20,7 @@ void RayTracingStats::Initialize(int w, int h, int nx, int ny, int nz, const Vec
     min_bounds = min;
     max_bounds = max;
     start_time = now();
-    num_nonshadow_rays = 0;
-    num_shadow_rays = 0;
-    num_intersections = 0;
-    num_grid_cells_traversed = 0;
+    totals() = StatCounters{};
 }
 
 void RayTracingStats::PrintStatistics() { PrintReport(static_cast<int>(now() - start_time)); }
@@ -35,9 +32,15 @@ void RayTracingStats::PrintReport(int delta_time) {
     int min = (delta_time / 60) % 60;
     int secs = delta_time % 60;
 
+    const StatCounters& counted = totals();
+    const unsigned long long num_nonshadow_rays = counted.nonShadowRays;
+    const unsigned long long num_shadow_rays = counted.shadowRays;
+    const unsigned long long num_intersections = counted.intersections;
+    const unsigned long long num_grid_cells_traversed = counted.gridCellsTraversed;
     // With no ray counted the per-ray figures are printed as the non-finite
-    // values the divisions give.
-    int num_rays = static_cast<int>(num_nonshadow_rays + num_shadow_rays);
+    // values the divisions give. The sum is kept in 64 bits: an image with
+    // more than 2^31 rays still gets its true per-ray figures.
+    const unsigned long long num_rays = num_nonshadow_rays + num_shadow_rays;
     float rays_per_sec = num_rays / float(delta_time);
     float rays_per_pixel = num_rays / float(width * height);
     float intersections_per_ray = num_intersections / float(num_rays);

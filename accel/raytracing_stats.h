@@ -1,9 +1,12 @@
 #pragma once
-// Process-wide counters of one rendered image: rays cast, ray-primitive
-// intersection tests and grid cells traversed, with the report printed when
-// the image is done. The increments run millions of times per image, so they
-// are inline additions to plain global counters (one render thread).
+// The counters of one rendered image: rays cast, ray-primitive intersection
+// tests and grid cells traversed, with the report printed when the image is
+// done. The increments run millions of times per image, so they are inline
+// additions to the counters of the calling thread's render context (a
+// worker's own, added into the totals when the image is done); the Get
+// operations and the report read the totals, the process context's counters.
 
+#include "accel/render_context.h"
 #include "math/vectors.h"
 
 class RayTracingStats {
@@ -15,18 +18,18 @@ public:
     // and clears the four counters.
     static void Initialize(int w, int h, int nx, int ny, int nz, const Vec3f& min, const Vec3f& max);
 
-    static void IncrementNumNonShadowRays() { ++num_nonshadow_rays; }
-    static void IncrementNumShadowRays() { ++num_shadow_rays; }
-    static void IncrementNumIntersections() { ++num_intersections; }
-    static void IncrementNumGridCellsTraversed() { ++num_grid_cells_traversed; }
+    static void IncrementNumNonShadowRays() { ++counting().nonShadowRays; }
+    static void IncrementNumShadowRays() { ++counting().shadowRays; }
+    static void IncrementNumIntersections() { ++counting().intersections; }
+    static void IncrementNumGridCellsTraversed() { ++counting().gridCellsTraversed; }
     // For a walk that skips asking an object again: counts the tests the
     // skipped call would have made.
-    static void AddNumIntersections(unsigned long long n) { num_intersections += n; }
+    static void AddNumIntersections(unsigned long long n) { counting().intersections += n; }
 
-    static unsigned long long GetNumNonShadowRays() { return num_nonshadow_rays; }
-    static unsigned long long GetNumShadowRays() { return num_shadow_rays; }
-    static unsigned long long GetNumIntersections() { return num_intersections; }
-    static unsigned long long GetNumGridCellsTraversed() { return num_grid_cells_traversed; }
+    static unsigned long long GetNumNonShadowRays() { return totals().nonShadowRays; }
+    static unsigned long long GetNumShadowRays() { return totals().shadowRays; }
+    static unsigned long long GetNumIntersections() { return totals().intersections; }
+    static unsigned long long GetNumGridCellsTraversed() { return totals().gridCellsTraversed; }
 
     // Prints the report for the time since Initialize. The counters are kept.
     static void PrintStatistics();
@@ -35,6 +38,9 @@ public:
     static void PrintReport(int delta_time);
 
 private:
+    static StatCounters& counting() { return currentRenderContext().counters; }
+    static StatCounters& totals() { return processRenderContext().counters; }
+
     static inline int width = 0;
     static inline int height = 0;
     static inline int num_x = 0;
@@ -43,8 +49,4 @@ private:
     static inline Vec3f min_bounds;
     static inline Vec3f max_bounds;
     static inline unsigned long long start_time = 0;
-    static inline unsigned long long num_nonshadow_rays = 0;
-    static inline unsigned long long num_shadow_rays = 0;
-    static inline unsigned long long num_intersections = 0;
-    static inline unsigned long long num_grid_cells_traversed = 0;
 };

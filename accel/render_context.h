@@ -22,6 +22,14 @@ struct TraceSettings {
     bool castShadows = true;
 };
 
+// How a render loop spreads its pixels: over how many threads, and whether
+// the thread that started it shows a progress line for the image `label`.
+struct RenderLoopSettings {
+    int threads = 1;
+    bool progress = false;
+    const char* label = "";
+};
+
 // The four counts of the statistics report.
 struct StatCounters {
     unsigned long long nonShadowRays = 0;
@@ -56,8 +64,11 @@ private:
     std::vector<Table> tables;
 };
 
-struct RenderContext {
+// Aligned to a cache line: the workers' contexts of one image sit side by
+// side, and each worker increments its counters millions of times.
+struct alignas(64) RenderContext {
     TraceSettings trace;
+    RenderLoopSettings loop;
     StatCounters counters;
     WalkStamps walks;
 };

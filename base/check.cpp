@@ -1,6 +1,7 @@
 #include "base/check.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,12 +12,52 @@ Handler currentHandler = nullptr;
 const char* nameOverride = nullptr;
 bool reporting = true;
 
+// Whether the calling thread is a worker, and what its failure has written so far.
+thread_local bool onWorker = false;
+thread_local std::string workerOut;
+thread_local std::string workerErr;
+
 [[noreturn]] void finish(const Failure& failure) {
+    if (onWorker) {
+        WorkerFailure record{failure, std::move(workerOut), std::move(workerErr)};
+        workerOut.clear();
+        workerErr.clear();
+        throw record;
+    }
     if (currentHandler != nullptr) currentHandler(failure);
     std::exit(failure.status);
 }
 
 const char* shownName() { return nameOverride != nullptr ? nameOverride : program_invocation_short_name; }
+
+// Standard output is flushed before anything goes to standard error, so that
+// the two keep their order when both go to one file.
+void flushOutput() {
+    if (!onWorker) std::fflush(stdout);
+}
+
+// One report line for standard error, or for the worker's record.
+__attribute__((format(printf, 1, 2))) void report(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    if (!onWorker) {
+        std::vfprintf(stderr, format, arguments);
+        va_end(arguments);
+        std::fflush(stderr);
+        return;
+    }
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+        const std::size_t start = workerErr.size();
+        workerErr.resize(start + static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&workerErr[start], static_cast<std::size_t>(length) + 1, format, arguments);
+        workerErr.resize(start + static_cast<std::size_t>(length));
+    }
+    va_end(arguments);
+}
 
 }  // namespace
 
@@ -33,44 +74,61 @@ const char* programName() { return shownName(); }
 void setReporting(bool on) { reporting = on; }
 
 void inputError(const char* file, int line, int column, const std::string& what) {
-    std::fflush(stdout);
+    flushOutput();
     if (!reporting) return;
     if (line > 0)
-        std::fprintf(stderr, "%s:%d:%d: %s\n", file, line, column, what.c_str());
+        report("%s:%d:%d: %s\n", file, line, column, what.c_str());
     else
-        std::fprintf(stderr, "%s: %s\n", file, what.c_str());
-    std::fflush(stderr);
+        report("%s: %s\n", file, what.c_str());
 }
 
 void inputError(const char* file, const std::string& what) { inputError(file, 0, 0, what); }
 
 void argumentError(int n, const std::string& what) {
-    std::fflush(stdout);
+    flushOutput();
     if (!reporting) return;
-    std::fprintf(stderr, "%s: argument %d: %s\n", shownName(), n, what.c_str());
-    std::fflush(stderr);
+    report("%s: argument %d: %s\n", shownName(), n, what.c_str());
 }
 
 void fail(const char* expression, const char* file, int line, const char* function) {
-    std::fflush(stdout);
-    if (reporting) {
-        const char* name = shownName();
-        std::fprintf(stderr, "%s: %s:%d: %s: Check `%s' failed.\n", name, file, line, function, expression);
-        std::fflush(stderr);
-    }
+    flushOutput();
+    if (reporting) report("%s: %s:%d: %s: Check `%s' failed.\n", shownName(), file, line, function, expression);
     finish(Failure{expression, file, line, function, 1});
 }
 
 void failLimit(const char* expression, double asked, double limit, const char* what, const char* file, int line,
                const char* function) {
-    std::fflush(stdout);
-    if (reporting) std::fprintf(stderr, "%s: asked for %.0f %s; at most %.0f are accepted\n", shownName(), asked, what, limit);
+    flushOutput();
+    if (reporting) report("%s: asked for %.0f %s; at most %.0f are accepted\n", shownName(), asked, what, limit);
     fail(expression, file, line, function);
 }
 
 void stop(int status) {
-    std::fflush(stdout);
+    flushOutput();
     finish(Failure{nullptr, nullptr, 0, nullptr, status});
+}
+
+void printOutput(const char* text) {
+    if (onWorker)
+        workerOut += text;
+    else
+        std::fputs(text, stdout);
+}
+
+WorkerMode::WorkerMode() : previous(onWorker) {
+    onWorker = true;
+    workerOut.clear();
+    workerErr.clear();
+}
+
+WorkerMode::~WorkerMode() { onWorker = previous; }
+
+void replay(const WorkerFailure& record) {
+    std::fputs(record.out.c_str(), stdout);
+    std::fflush(stdout);
+    std::fputs(record.err.c_str(), stderr);
+    std::fflush(stderr);
+    finish(record.failure);
 }
 
 }  // namespace check

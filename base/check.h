@@ -55,6 +55,37 @@ void argumentError(int n, const std::string& what);
 // flushed first). Used where a message already said what went wrong.
 [[noreturn]] void stop(int status);
 
+// Text for standard output that a failure path writes just before it stops
+// (on a worker thread it goes into the worker's record instead).
+void printOutput(const char* text);
+
+// What a failure on a worker thread would have written and how the program
+// would have ended: thrown out of the failing check, stop or limit so that
+// the worker unwinds, to be replayed by the thread that started the workers.
+struct WorkerFailure {
+    Failure failure;
+    std::string out;  // for standard output, in the order written
+    std::string err;  // for standard error
+};
+
+// While alive, failures on the calling thread neither print nor end the
+// program: what they would write is recorded and thrown as a WorkerFailure.
+// Workers of a render loop run in this mode; they never print and never exit.
+class WorkerMode {
+public:
+    WorkerMode();
+    ~WorkerMode();
+    WorkerMode(const WorkerMode&) = delete;
+    WorkerMode& operator=(const WorkerMode&) = delete;
+
+private:
+    bool previous;
+};
+
+// Writes a worker's record as the failure itself would have (standard output,
+// flushed, then standard error) and ends the program as it would have.
+[[noreturn]] void replay(const WorkerFailure& record);
+
 }  // namespace check
 
 #define CHECK(expr) \

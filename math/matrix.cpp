@@ -92,7 +92,7 @@ bool Matrix::TryInverse(Matrix& m, float epsilon) const {
 
 int Matrix::Inverse(Matrix& m, float epsilon) const {
     if (!TryInverse(m, epsilon)) {
-        std::printf("Matrix::Inverse --- singular matrix, can't invert!\n");
+        check::printOutput("Matrix::Inverse --- singular matrix, can't invert!\n");
         float det = Determinant();
         CHECK(std::fabs(det) >= epsilon);
     }

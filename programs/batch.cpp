@@ -43,10 +43,11 @@ void startStatistics(SceneParser* theScene, const DriverConfig& config) {
                                 box.getMax());
 }
 
-// Renders with the program's shading function, through a grid where the stage
-// does; `installed` receives the grid and its group, to outlive the image.
-Image renderScene(SceneParser* theScene, const DriverConfig& config, GridRoot& installed) {
-    setTraceSettings(config.tracer);
+// Renders with the program's shading function and tracer settings, through a
+// grid where the stage does; `installed` receives the grid and its group, to
+// outlive the image.
+Image renderScene(SceneParser* theScene, const DriverConfig& config, const char* imageName, GridRoot& installed) {
+    const ImageContext context(config.tracer, config.loop, imageName);
     if (traitsOf(config.stage).renderThroughGrid)
         return renderFast(config.resolution, theScene, 0, config.shading, config.gridDimension, installed);
     return render(config.resolution, theScene, 0, config.shading);
@@ -59,7 +60,7 @@ void renderEntry(const char* sceneName, const char* imageName, const DriverConfi
     checkRenderable(&scene);
     if (statistics) startStatistics(&scene, config);
     GridRoot installed;
-    const Image image = renderScene(&scene, config, installed);
+    const Image image = renderScene(&scene, config, imageName, installed);
     image.SaveTGA(imageName);
     if (statistics) RayTracingStats::PrintStatistics();
 }
@@ -90,7 +91,7 @@ void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig
         return;
     }
     if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
-    renderEntry(line.sceneFile, line.imageFile, config);
+    if (config.shard.includes(0)) renderEntry(line.sceneFile, line.imageFile, config);
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
@@ -104,11 +105,11 @@ void renderAll(const char* filename, const DriverConfig& config) {
     const std::unique_ptr<FILE, int (*)(FILE*)> closeAtEnd(file, &std::fclose);
 
     Word word, sceneName, imageName;
-    while (readWord(file, word)) {
+    for (long long position = 0; readWord(file, word);) {
         if (std::strcmp(word, "RENDER") != 0) continue;
         // An entry cut short by the end of the file renders nothing.
         if (!readWord(file, sceneName) || !readWord(file, imageName)) return;
-        renderEntry(sceneName, imageName, config);
+        if (config.shard.includes(position++)) renderEntry(sceneName, imageName, config);
     }
 }
 
@@ -130,7 +131,7 @@ void renderOne(const char* theFile, const char* theImage, const DriverConfig& co
     if (traitsOf(config.stage).printsStatistics) startStatistics(&scene, config);
     printSceneReport(&scene, config);
     GridRoot installed;
-    const Image image = renderScene(&scene, config, installed);
+    const Image image = renderScene(&scene, config, theImage, installed);
     image.SaveTGA(theImage);
 }
 

@@ -12,6 +12,7 @@
 #include "image/image.h"
 #include "programs/command_line.h"
 #include "programs/render.h"
+#include "programs/settings.h"
 
 class SceneParser;
 
@@ -23,6 +24,8 @@ struct DriverConfig {
     TraceSettings tracer;    // for rayTrace
     const char* startLine;   // printed before the list is worked through, or null
     const char* endLine;     // printed after it, or null
+    RenderLoopSettings loop{};  // threads and progress line of every image
+    Shard shard{};              // which of the list's entries this run renders
 };
 
 // A program's whole run: its start line, renderAll(listFile), its end line.
@@ -33,9 +36,9 @@ void runBatch(const char* listFile, const DriverConfig& config);
 // a list of that one entry would give.
 void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& config);
 
-// Renders every entry of the list file `filename`, printing
-// "RENDERING <scene> --> <image>" before each (and, with statistics, the
-// report after each image).
+// Renders every entry of the list file `filename` that the config's shard
+// includes, printing "RENDERING <scene> --> <image>" before each (and, with
+// statistics, the report after each image).
 void renderAll(const char* filename, const DriverConfig& config);
 
 // What renderFast installs as the scene's root group: a group whose only

@@ -6,6 +6,7 @@
 #include "camera/Camera.h"
 #include "geometry/Group.h"
 #include "programs/render.h"
+#include "programs/scan_loop.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
 
@@ -19,15 +20,13 @@ Image renderPixels(int size, SceneParser* scene, float tmin, const Vec3f& fill, 
     image.SetAllPixels(fill);
     Camera* camera = scene->getCamera();
     Group* group = scene->getGroup();
-    for (int i = 0; i < size; ++i) {
-        for (int j = 0; j < size; ++j) {
-            const Vec2f point(float(i) / float(size), float(j) / float(size));
-            const Ray ray = camera->generateRay(point);
-            Hit hit;
-            Vec3f color;
-            if (group->intersect(ray, hit, tmin) && colorOf(hit, color)) image.SetPixel(i, j, color);
-        }
-    }
+    scanPixels(size, [&](int i, int j) {
+        const Vec2f point(float(i) / float(size), float(j) / float(size));
+        const Ray ray = camera->generateRay(point);
+        Hit hit;
+        Vec3f color;
+        if (group->intersect(ray, hit, tmin) && colorOf(hit, color)) image.SetPixel(i, j, color);
+    });
     return image;
 }
 
@@ -50,13 +49,14 @@ Image renderColor(int size, SceneParser* scene, float tmin) {
     });
 }
 
-void renderDepthImage(const char* sceneFile, const char* imageFile, int size) {
+void renderDepthImage(const char* sceneFile, const char* imageFile, int size, const RenderLoopSettings& loop) {
     SceneParser scene(sceneFile, Stage::Silhouette);
     checkRenderable(&scene);
     scene.getCamera()->print();
     printColorLine("Background ", scene.getBackgroundColor());
     scene.getGroup()->print();
     const StageTraits& traits = traitsOf(Stage::Silhouette);
+    const ImageContext context(TraceSettings{}, loop, imageFile);
     const Image image = renderDepth(size, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,
                                     traits.depthHi);
     image.SaveTGA(imageFile);

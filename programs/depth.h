@@ -3,6 +3,7 @@
 // j / size (so the image point 1 is never used), intersected with the root
 // group from tmin on.
 
+#include "accel/render_context.h"
 #include "image/image.h"
 
 class SceneParser;
@@ -16,5 +17,6 @@ Image renderColor(int size, SceneParser* scene, float tmin);
 
 // silhouette's program: reads sceneFile, prints the camera, the background and
 // the group, and writes the depth image of size x size pixels, with the
-// stage's depth window and no lower bound, to imageFile.
-void renderDepthImage(const char* sceneFile, const char* imageFile, int size);
+// stage's depth window and no lower bound, to imageFile, spreading the pixels
+// as `loop` says.
+void renderDepthImage(const char* sceneFile, const char* imageFile, int size, const RenderLoopSettings& loop);

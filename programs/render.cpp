@@ -11,13 +11,8 @@
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
 #include "shading/RayTracer.h"
+#include "programs/scan_loop.h"
 #include "shading/light.h"
-
-namespace {
-
-TraceSettings traceSettings;
-
-}  // namespace
 
 Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption, Grid* grid) {
     // The image point divides by resolution - 1.
@@ -27,16 +22,14 @@ Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction
     Camera* camera = theScene->getCamera();
     Object3D* root = grid != nullptr ? static_cast<Object3D*>(grid) : theScene->getGroup();
     const double last = resolution - 1;
-    for (int x = 0; x < resolution; ++x) {
-        for (int y = 0; y < resolution; ++y) {
-            // In double, so that the first and last pixels map to exactly 0 and 1.
-            const Vec2f pos(float(x / last), float(y / last));
-            const Ray r = camera->generateRay(pos);
-            Hit h;
-            RayTracingStats::IncrementNumNonShadowRays();
-            if (root->intersect(r, h, t_min)) image.SetPixel(x, y, renderOption(r, &h, theScene, t_min));
-        }
-    }
+    scanPixels(resolution, [&](int x, int y) {
+        // In double, so that the first and last pixels map to exactly 0 and 1.
+        const Vec2f pos(float(x / last), float(y / last));
+        const Ray r = camera->generateRay(pos);
+        Hit h;
+        RayTracingStats::IncrementNumNonShadowRays();
+        if (root->intersect(r, h, t_min)) image.SetPixel(x, y, renderOption(r, &h, theScene, t_min));
+    });
     return image;
 }
 
@@ -94,8 +87,14 @@ Vec3f phongShading(const Ray& r, Hit* h, SceneParser* theScene, float) {
 Vec3f rayTrace(const Ray& r, Hit* h, SceneParser* theScene, float) {
     // The tracer holds nothing but the scene and the settings: building it
     // here costs a few stores and allocates nothing.
-    const RayTracer tracer(theScene, traceSettings.maxBounces, traceSettings.minWeight, traceSettings.castShadows);
+    const TraceSettings& settings = currentRenderContext().trace;
+    const RayTracer tracer(theScene, settings.maxBounces, settings.minWeight, settings.castShadows);
     return tracer.traceRay(r, 0, 1.0f, 1.0f, *h);
 }
 
-void setTraceSettings(const TraceSettings& settings) { traceSettings = settings; }
+ImageContext::ImageContext(const TraceSettings& trace, const RenderLoopSettings& loop, const char* imageName)
+    : context{trace, loop, {}, {}}, outer(currentRenderContext()), binding(context) {
+    context.loop.label = imageName;
+}
+
+ImageContext::~ImageContext() { outer.counters.add(context.counters); }

@@ -3,6 +3,7 @@
 // chooses from: one primary ray per pixel, and for every pixel whose ray hits
 // something the colour the shading function gives for the hit.
 
+#include "accel/render_context.h"
 #include "geometry/hit.h"
 #include "geometry/ray.h"
 #include "image/image.h"
@@ -18,7 +19,8 @@ using ShadingFunction = Vec3f (*)(const Ray& r, Hit* h, SceneParser* theScene, f
 // A resolution x resolution image of the scene seen from its camera: pixels
 // whose ray hits nothing keep the background colour. Each primary ray counts
 // as one non-shadow ray. With a grid, the grid is intersected instead of the
-// scene's root group. The resolution must be at least 2.
+// scene's root group. The resolution must be at least 2. The pixels are
+// spread over the threads of the calling thread's render context.
 Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption, Grid* grid = nullptr);
 
 // Stops with a check report unless the scene has a camera and a root group,
@@ -39,14 +41,24 @@ Vec3f normalShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
 Vec3f diffuseShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
 // Ambient plus the material's shade for every light, facing or not; no shadows.
 Vec3f phongShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
-// The recursive ray tracer with the settings below.
+// The recursive ray tracer with the trace settings of the calling thread's
+// render context (which the render loop copies from the context bound where
+// it was started: the driver's image context, or the process's defaults).
 Vec3f rayTrace(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
 
-// The tracer rayTrace uses. Until a driver sets others, the settings every
-// program uses: 5 bounces, minimum weight 0.01, shadows cast.
-struct TraceSettings {
-    int maxBounces = 5;
-    float minWeight = 0.01f;
-    bool castShadows = true;
+// The render context of one image: the tracer and loop settings the driver
+// hands down (the loop's progress line named after the image), bound to the
+// calling thread while alive. At its end the image's counts are added into
+// the context bound before, whose totals the statistics report reads.
+class ImageContext {
+public:
+    ImageContext(const TraceSettings& trace, const RenderLoopSettings& loop, const char* imageName);
+    ~ImageContext();
+    ImageContext(const ImageContext&) = delete;
+    ImageContext& operator=(const ImageContext&) = delete;
+
+private:
+    RenderContext context;
+    RenderContext& outer;
+    ContextBinding binding;
 };
-void setTraceSettings(const TraceSettings& settings);

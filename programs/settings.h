@@ -8,3 +8,18 @@
 // every CPU the process may use. A value must be a whole number from 1 to
 // 1024 written without sign, leading zero or spaces.
 int threadsSetting();
+
+// RT_PROGRESS: 1 shows a progress line on standard error while an image
+// renders, 0 never does; unset, it is shown where standard error is a terminal.
+bool progressSetting();
+
+// RT_SHARD=i/n: of a batch list's RENDER entries only those at positions
+// i, i + n, i + 2n, ... (0-based) are rendered, so that n runs with
+// i = 0 .. n - 1 share a list. Unset: every entry (0/1). 0 <= i < n <= 10000,
+// both written without sign, spaces or leading zeros.
+struct Shard {
+    int index = 0;
+    int count = 1;
+    bool includes(long long position) const { return position % count == index; }
+};
+Shard shardSetting();

@@ -1,6 +1,7 @@
 // silhouette: the depth image of the spheres of "scene4.txt".
 #include "programs/command_line.h"
 #include "programs/depth.h"
+#include "programs/settings.h"
 
 #define SCENE_FILE "scene4.txt"
 #define DEPTH_IMAGE "scene4_depth.tga"
@@ -8,7 +9,8 @@
 
 int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Single);
+    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
     const bool named = line.sceneFile != nullptr;
-    renderDepthImage(named ? line.sceneFile : SCENE_FILE, named ? line.imageFile : DEPTH_IMAGE, RESOLUTION);
+    renderDepthImage(named ? line.sceneFile : SCENE_FILE, named ? line.imageFile : DEPTH_IMAGE, RESOLUTION, loop);
     return 0;
 }

@@ -8,19 +8,23 @@
 #include "preview/glCanvas.h"
 #include "programs/command_line.h"
 #include "programs/render.h"
+#include "programs/settings.h"
 #include "scene/scene_parser.h"
 
 namespace {
 
 const int RENDER_RESOLUTION = 300;
+const char* const RENDER_IMAGE = "rendering.tga";
 
 SceneParser* scene = nullptr;
+RenderLoopSettings renderLoop;
 
 // The current view through the scene's own root group, replacing any
 // earlier rendering.
 void renderFunction() {
+    const ImageContext context(TraceSettings{}, renderLoop, RENDER_IMAGE);
     Image image = render(RENDER_RESOLUTION, scene, 0, rayTrace, nullptr);
-    image.SaveTGA("rendering.tga");
+    image.SaveTGA(RENDER_IMAGE);
 }
 
 }  // namespace
@@ -29,6 +33,7 @@ void renderFunction() {
 
 int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer);
+    renderLoop = RenderLoopSettings{threadsSetting(), progressSetting()};
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
     scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio);

@@ -11,9 +11,11 @@
 
 int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
+    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
+    const Shard shard = shardSetting();
     const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
-    const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION,
-                              tracer, "--PROGRAM STARTED--", "--PROGRAM COMPLETE--"};
+    const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION, tracer,
+                              "--PROGRAM STARTED--", "--PROGRAM COMPLETE--", loop, shard};
     runBatch(line, LIST_FILE, config);
     return 0;
 }

@@ -133,4 +133,45 @@ TEST(RayTracingStatsTest, ReportKeepsTheCountersAndInitializeClearsThem) {
     EXPECT_EQ(RayTracingStats::GetNumGridCellsTraversed(), 0u);
 }
 
+TEST(RayTracingStatsTest, RaySumsBeyondThirtyOneBitsGiveTheirTruePerRayFigures) {
+    const struct {
+        unsigned long long nonShadow, shadow, intersections, cells;
+        int side, seconds;
+        const char *perSecond, *perPixel, *intersectionsPerRay, *cellsPerRay;
+    } cases[] = {
+        // 2^32 rays over 2^20 pixels in 4 s: 2^30 a second, 4096 a pixel.
+        {1ull << 31, 1ull << 31, 1ull << 33, 1ull << 32, 1024, 4, "1073741824.0", "4096.0", "2.0", "1.0"},
+        // 2^31 - 1 rays, the most the 32-bit sum held: the same figures as before.
+        {(1ull << 31) - 2, 1, (1ull << 31) - 1, 0, 1, 1, "2147483648.0", "2147483648.0", "1.0", "0.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.perSecond);
+        RayTracingStats::Initialize(c.side, c.side, 1, 1, 1, Vec3f(), Vec3f());
+        processRenderContext().counters = StatCounters{c.nonShadow, c.shadow, c.intersections, c.cells};
+        std::vector<std::string> lines = printedLines([&] { RayTracingStats::PrintReport(c.seconds); });
+        ASSERT_EQ(lines.size(), 15u);
+        EXPECT_EQ(lines[10], std::string("  rays per second            ") + c.perSecond);
+        EXPECT_EQ(lines[11], std::string("  rays per pixel             ") + c.perPixel);
+        EXPECT_EQ(lines[12], std::string("  intersections per ray      ") + c.intersectionsPerRay);
+        EXPECT_EQ(lines[13], std::string("  cells traversed per ray    ") + c.cellsPerRay);
+    }
+}
+
+TEST(RayTracingStatsTest, IncrementsCountIntoTheBoundContextAndGetsReadTheTotals) {
+    RayTracingStats::Initialize(2, 2, 1, 1, 1, Vec3f(), Vec3f());
+    RenderContext worker;
+    {
+        const ContextBinding binding(worker);
+        addRays(1, 2, 3, 4);
+        RayTracingStats::AddNumIntersections(5);
+        EXPECT_EQ(RayTracingStats::GetNumIntersections(), 0u) << "the totals are the process context's";
+    }
+    EXPECT_EQ(worker.counters.nonShadowRays, 1u);
+    EXPECT_EQ(worker.counters.shadowRays, 2u);
+    EXPECT_EQ(worker.counters.intersections, 8u);
+    EXPECT_EQ(worker.counters.gridCellsTraversed, 4u);
+    addRays(1, 0, 0, 0);  // unbound again: straight into the totals
+    EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), 1u);
+}
+
 }  // namespace

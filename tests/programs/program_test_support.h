@@ -62,11 +62,15 @@ protected:
         std::ofstream(directory / name) << text;
     }
 
-    // Runs the built program with these arguments in the test's directory.
-    // The files its output is caught in are removed again, so that a test
-    // sees only what the program wrote.
-    Outcome run(const std::string& program, const std::vector<std::string>& arguments = {}) const {
-        std::string command = "cd " + quoted(directory.string()) + " && " + quoted(RT_BIN_DIR "/" + program);
+    // Runs the built program with these arguments in the test's directory,
+    // with the environment's "NAME=value" settings added. The files its
+    // output is caught in are removed again, so that a test sees only what
+    // the program wrote.
+    Outcome run(const std::string& program, const std::vector<std::string>& arguments = {},
+                const std::vector<std::string>& environment = {}) const {
+        std::string command = "cd " + quoted(directory.string()) + " && env";
+        for (const std::string& setting : environment) command += " " + quoted(setting);
+        command += " " + quoted(RT_BIN_DIR "/" + program);
         for (const std::string& argument : arguments) command += " " + quoted(argument);
         command += " > stdout.txt 2> stderr.txt";
         const int raw = std::system(command.c_str());

@@ -1,0 +1,175 @@
+// Every CPU against one thread, in one run on this machine: lumen on the
+// 5,000-triangle example and voxel on its example list as whole processes
+// (wall time and peak resident memory), and voxel's render passes alone (the
+// pixels, without reading, grid building and writing). Prints each speed-up
+// against its target (0.75 x CPUs) and each peak against its limit
+// (1.25 x the one-thread peak + 1 MB per thread). The CPU time of each run
+// shows what the threads cost beyond one: on a machine that other work keeps
+// busy the wall-clock speed-up is bounded by the CPUs left free, while equal
+// CPU times mean the split itself costs nothing.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accel/Grid.h"
+#include "base/parallel.h"
+#include "geometry/Group.h"
+#include "programs/render.h"
+#include "scene/scene_parser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int RESOLUTION = 512;
+constexpr int GRID_DIMENSION = 100;
+constexpr double SPEEDUP_SHARE = 0.75;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double cpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
+}
+
+// Wall-clock and CPU seconds of a run.
+struct Timing {
+    double seconds;
+    double cpu;
+};
+
+struct ProcessRun {
+    Timing time;
+    double peakMegabytes;
+};
+
+// Runs the built program in `directory` with RT_THREADS set to `threads`, or
+// unset for the default (every CPU); its output is dropped.
+ProcessRun runProgram(const char* program, const fs::path& directory, const char* threads) {
+    const std::string path = std::string(RT_BIN_DIR "/") + program;
+    std::fflush(stdout);  // or the child's freopen writes out what is buffered
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(directory.c_str()) != 0 || freopen("/dev/null", "w", stdout) == nullptr ||
+            freopen("/dev/null", "w", stderr) == nullptr)
+            _exit(127);
+        if (threads != nullptr)
+            setenv("RT_THREADS", threads, 1);
+        else
+            unsetenv("RT_THREADS");
+        unsetenv("RT_PROGRESS");
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double seconds = secondsSince(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", program);
+    return {{seconds, cpuSeconds(usage)}, usage.ru_maxrss / 1024.0};
+}
+
+void printComparison(const char* what, const Timing& one, const Timing& all, int cpus) {
+    const double speedup = one.seconds / all.seconds;
+    const double target = SPEEDUP_SHARE * cpus;
+    std::printf("%-36s 1 thread %6.2f s, %2d threads %6.2f s: %5.2f x (target %5.2f x) %s\n", what, one.seconds, cpus,
+                all.seconds, speedup, target, speedup >= target ? "met" : "NOT MET");
+    std::printf("%-36s CPU time 1 thread %6.2f s, %2d threads %6.2f s\n", "", one.cpu, cpus, all.cpu);
+}
+
+void printMemory(const char* what, const ProcessRun& one, const ProcessRun& all, int cpus) {
+    const double limit = 1.25 * one.peakMegabytes + cpus;
+    std::printf("%-36s peak 1 thread %6.1f MB, %2d threads %6.1f MB (limit %6.1f MB) %s\n", what, one.peakMegabytes,
+                cpus, all.peakMegabytes, limit, all.peakMegabytes <= limit ? "met" : "NOT MET");
+}
+
+// A scratch copy of examples/voxel, where both programs find their scenes.
+fs::path scratchCopyOfExamples() {
+    std::string pattern = (fs::temp_directory_path() / "bench_threads.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    fs::copy(RT_SOURCE_DIR "/examples/voxel", pattern, fs::copy_options::recursive);
+    return pattern;
+}
+
+std::vector<std::string> scenesOfList(const fs::path& list) {
+    std::ifstream in(list);
+    std::vector<std::string> scenes;
+    for (std::string word, scene, image; in >> word;)
+        if (word == "RENDER" && in >> scene >> image) scenes.push_back(scene);
+    return scenes;
+}
+
+Timing processClock() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {std::chrono::duration<double>(Clock::now().time_since_epoch()).count(), cpuSeconds(usage)};
+}
+
+// The time voxel's render passes take on `threads` threads: every scene of
+// its list read and put into its grid untimed, then rendered as voxel does.
+Timing voxelRenderPasses(const std::vector<std::string>& scenes, int threads) {
+    Timing total{0, 0};
+    for (const std::string& name : scenes) {
+        SceneParser scene(name.c_str(), Stage::Voxel);
+        const std::unique_ptr<Grid> grid(Grid::make(scene.getGroup(), GRID_DIMENSION, GRID_DIMENSION, GRID_DIMENSION));
+        Group root(1);
+        root.addObject(grid.get());
+        scene.setGroup(&root);
+        const ImageContext context(TraceSettings{}, RenderLoopSettings{threads, false}, name.c_str());
+        const Timing start = processClock();
+        render(RESOLUTION, &scene, 0, rayTrace);
+        const Timing end = processClock();
+        total.seconds += end.seconds - start.seconds;
+        total.cpu += end.cpu - start.cpu;
+    }
+    return total;
+}
+
+}  // namespace
+
+int main() {
+    const int cpus = usableCpuCount();
+    std::printf("threads: every CPU this process may use (%d) against RT_THREADS=1\n", cpus);
+    const fs::path scratch = scratchCopyOfExamples();
+    std::ofstream(scratch / "scene_list.txt") << "RENDER scene4_bumpy_5k.txt scene4.tga\n";
+
+    const ProcessRun lumenOne = runProgram("lumen", scratch, "1");
+    const ProcessRun lumenAll = runProgram("lumen", scratch, nullptr);
+    printComparison("lumen scene4_bumpy_5k.txt", lumenOne.time, lumenAll.time, cpus);
+    printMemory("lumen scene4_bumpy_5k.txt", lumenOne, lumenAll, cpus);
+
+    const ProcessRun voxelOne = runProgram("voxel", scratch, "1");
+    const ProcessRun voxelAll = runProgram("voxel", scratch, nullptr);
+    printComparison("voxel scenelist.txt (process)", voxelOne.time, voxelAll.time, cpus);
+    printMemory("voxel scenelist.txt (process)", voxelOne, voxelAll, cpus);
+
+    if (chdir(scratch.c_str()) != 0) {
+        std::perror("chdir");
+        return 1;
+    }
+    const std::vector<std::string> scenes = scenesOfList("scenelist.txt");
+    const Timing passesOne = voxelRenderPasses(scenes, 1);
+    const Timing passesAll = voxelRenderPasses(scenes, cpus);
+    printComparison("voxel scenelist.txt (render passes)", passesOne, passesAll, cpus);
+    std::printf("%-36s %.2f s of the %.2f s process with %d threads (reading, grids, writing)\n",
+                "voxel serial part left", voxelAll.time.seconds - passesAll.seconds, voxelAll.time.seconds, cpus);
+
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(scratch);
+    return 0;
+}
