@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ifs/fresh_process.h"
 #include "tests/support/check_capture.h"
 #include "tests/support/drand48.h"
 
@@ -104,6 +105,56 @@ std::vector<bool> expectedPixels(const std::vector<Point>& points, int w, int h)
     return white;
 }
 
+// The white pixels of an image as text, then the next draw of drand48.
+std::string pictureAndNextDraw(const Image& image) {
+    std::string text;
+    for (int y = 0; y < image.Height(); y++)
+        for (int x = 0; x < image.Width(); x++)
+            if (image.GetPixel(x, y).r() == 1) text += std::to_string(x) + "," + std::to_string(y) + " ";
+    return text + "next " + std::to_string(drand48());
+}
+
+// The chaos game exactly as the one-thread loop plays it, on drand48 itself
+// and the matrices' own product, from the description file.
+std::string oneThreadLoop(const char* file, int width, int height, int points, int iters) {
+    FILE* input = std::fopen(file, "r");
+    int n = 0;
+    std::fscanf(input, "%d", &n);
+    std::vector<float> probability(n);
+    std::vector<Matrix> maps(n);
+    for (int i = 0; i < n; i++) {
+        std::fscanf(input, "%f", &probability[i]);
+        maps[i].Read3x3(input);
+    }
+    std::fclose(input);
+    std::vector<Vec2f> positions(points);
+    for (Vec2f& p : positions) {
+        float y = float(drand48());
+        float x = float(drand48());
+        p.Set(x, y);
+    }
+    for (int iteration = 0; iteration < iters; iteration++)
+        for (Vec2f& p : positions) {
+            double r = drand48(), sum = 0;
+            int chosen = n - 1;
+            for (int i = 0; i < n; i++) {
+                sum += double(probability[i]);
+                if (sum > r) {
+                    chosen = i;
+                    break;
+                }
+            }
+            maps[chosen].Transform(p);
+        }
+    Image image(width, height);
+    image.SetAllPixels(Vec3f(0, 0, 0));
+    for (const Vec2f& p : positions) {
+        float sx = width * p.x(), sy = height * p.y();
+        if (sx > -1 && sx < width && sy > -1 && sy < height) image.SetPixel(int(sx), int(sy), Vec3f(1, 1, 1));
+    }
+    return pictureAndNextDraw(image);
+}
+
 int whitePixels(const Image& image) {
     int count = 0;
     for (int y = 0; y < image.Height(); y++)
@@ -153,6 +204,33 @@ TEST_F(IFSTest, RenderDrawsStartingPointsYFirstThenMovesAllPointsOnceEachIterati
         EXPECT_EQ(whitePixels(image), expectedCount);
         EXPECT_GT(expectedCount, 100);  // the comparison covers a real picture
     }
+}
+
+// Both sides in a fresh process, where drand48 is unseeded: any number of
+// threads, for point counts that do not divide among them or into the
+// blocks the points are moved in, gives the one-thread loop's picture and
+// leaves drand48 where that loop leaves it.
+TEST_F(IFSTest, RenderOnAnyNumberOfThreadsGivesTheOneThreadLoopsPictureFromAnUnseededDrand48) {
+    const char* fern = describe(std::vector<Map>{
+        {0.02f, 0, 0, 0.5f, 0, 0.17f, 0.0166f},
+        {0.83f, 0.838849f, 0.0439622f, 0.0796964f, -0.0439622f, 0.838849f, 0.173352f},
+        {0.075f, 0.21f, -0.25f, 0.4f, 0.24f, 0.21f, 0.0346889f},
+        {0.075f, -0.16f, 0.27f, 0.5746f, 0.25f, 0.23f, -0.0679333f},
+    });
+    for (int points : {1, 5, 2049, 10007})
+        for (int iters : {0, 1, 6}) {
+            const std::string expected =
+                test_support::inFreshProcess([&] { return oneThreadLoop(fern, 61, 47, points, iters); });
+            for (int threads : {1, 3, 13}) {
+                const std::string rendered = test_support::inFreshProcess([&] {
+                    IFS ifs(fern);
+                    Image image(61, 47);
+                    ifs.render(image, points, iters, threads);
+                    return pictureAndNextDraw(image);
+                });
+                EXPECT_EQ(rendered, expected) << points << " points, " << iters << " moves, " << threads << " threads";
+            }
+        }
 }
 
 TEST_F(IFSTest, OnlyPointsInsideTheUnitSquareAreDrawn) {
