@@ -7,22 +7,34 @@
 #include <memory>
 
 #include "base/parallel.h"
+#include "ifs/description_reader.h"
 #include "ifs/rand48.h"
 
 IFS::IFS(const char* filename) {
-    std::unique_ptr<FILE, int (*)(FILE*)> input(std::fopen(filename, "r"), std::fclose);
-    FILE* file = input.get();
-    CHECK(file != NULL);
-    int scanned = std::fscanf(file, "%d", &num_transforms);
+    DescriptionReader description(filename);
+    FILE* file = description.file();
+    CHECK(file != NULL);  // the reader said why
+    long long count = 0;
+    int scanned = description.readWholeNumber(count);
+    if (scanned != 1) description.report("expected the number of maps, found " + description.found());
     CHECK(scanned == 1);
+    if (count > MAX_MAPS) description.report("too many maps: " + std::to_string(count));
+    CHECK_LIMIT(count, MAX_MAPS, "maps");
+    num_transforms = static_cast<int>(std::max(count, 0LL));
+    if (num_transforms < 1) description.report("the number of maps must be at least 1, not " + std::to_string(count));
     CHECK(num_transforms >= 1);
     for (int i = 0; i < num_transforms; i++) {
         float probability;
-        scanned = std::fscanf(file, "%f", &probability);
+        scanned = description.readNumber(probability);
+        if (scanned != 1)
+            description.report(description.atEnd() ? "the file ends after map " + std::to_string(i) + " of the " +
+                                                         std::to_string(num_transforms) + " it announces"
+                                                   : "expected the probability of map " + std::to_string(i + 1) +
+                                                         ", found " + description.found());
         CHECK(scanned == 1);  // the file holds fewer maps than it announces
         probabilities.push_back(probability);
         transforms.emplace_back();
-        transforms.back().Read3x3(file);
+        description.readMap(transforms.back(), i + 1);
         maps.emplace_back(transforms.back());
         partialSums.push_back((i == 0 ? 0.0 : partialSums.back()) + double(probability));
     }

@@ -24,7 +24,12 @@ class IFS {
 public:
     // Reads the description file: the number of maps n ("%d", at least 1),
     // then n times a probability ("%f") and the nine numbers of the map.
+    // A mistake in the file is reported at its line and column before the
+    // check that refuses it.
     explicit IFS(const char* filename);
+
+    // The most maps a description may announce: those an int counts.
+    static constexpr long long MAX_MAPS = 2147483647;
     virtual ~IFS() = default;
 
     // The index of a map chosen at random by the probabilities; the last map

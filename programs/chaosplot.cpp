@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     checkOptions(options);
     Image image(options.width, options.height);
     IFS ifs(options.input);
+    checkOutput(options);  // before the work, after the description's reports
     ifs.render(image, static_cast<int>(options.points), options.iters, threads);
     image.SaveTGA(options.output);
     return 0;
