@@ -22,8 +22,9 @@
 
 class IFS {
 public:
-    // Reads the description file: the number of maps n ("%d", at least 1),
-    // then n times a probability ("%f") and the nine numbers of the map.
+    // Reads the description file: the number of maps n (a whole number as
+    // "%d" reads it, from 1 to MAX_MAPS), then n times a probability ("%f")
+    // and the nine numbers of the map.
     // A mistake in the file is reported at its line and column before the
     // check that refuses it.
     explicit IFS(const char* filename);
