@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (options.output != nullptr && std::strchr(options.output, '/') != nullptr) return;
         Image image(std::min(options.width, 64), std::min(options.height, 64));
         IFS ifs(options.input);
+        checkOutput(options);
         ifs.render(image, int(std::min(options.points, 200L)), std::min(options.iters, 8));
         image.SaveTGA(options.output);
     });

@@ -1,65 +1,110 @@
 #include "ifs/IFS.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "base/parallel.h"
+#include "ifs/description_reader.h"
+#include "ifs/rand48.h"
+
 IFS::IFS(const char* filename) {
-    std::unique_ptr<FILE, int (*)(FILE*)> input(std::fopen(filename, "r"), std::fclose);
-    FILE* file = input.get();
-    CHECK(file != NULL);
-    int scanned = std::fscanf(file, "%d", &num_transforms);
+    DescriptionReader description(filename);
+    FILE* file = description.file();
+    CHECK(file != NULL);  // the reader said why
+    long long count = 0;
+    int scanned = description.readWholeNumber(count);
+    if (scanned != 1) description.report("expected the number of maps, found " + description.found());
     CHECK(scanned == 1);
+    if (count > MAX_MAPS) description.report("too many maps: " + std::to_string(count));
+    CHECK_LIMIT(count, MAX_MAPS, "maps");
+    num_transforms = static_cast<int>(std::max(count, 0LL));
+    if (num_transforms < 1) description.report("the number of maps must be at least 1, not " + std::to_string(count));
     CHECK(num_transforms >= 1);
     for (int i = 0; i < num_transforms; i++) {
         float probability;
-        scanned = std::fscanf(file, "%f", &probability);
+        scanned = description.readNumber(probability);
+        if (scanned != 1)
+            description.report(description.atEnd() ? "the file ends after map " + std::to_string(i) + " of the " +
+                                                         std::to_string(num_transforms) + " it announces"
+                                                   : "expected the probability of map " + std::to_string(i + 1) +
+                                                         ", found " + description.found());
         CHECK(scanned == 1);  // the file holds fewer maps than it announces
         probabilities.push_back(probability);
         transforms.emplace_back();
-        transforms.back().Read3x3(file);
+        description.readMap(transforms.back(), i + 1);
+        maps.emplace_back(transforms.back());
+        partialSums.push_back((i == 0 ? 0.0 : partialSums.back()) + double(probability));
     }
 }
 
-int IFS::randTransform() const {
-    double r = drand48();
-    double sum = 0;
-    for (int i = 0; i < num_transforms; i++) {
-        sum += double(probabilities[i]);
-        if (sum > r) return i;
-    }
+int IFS::randTransform() const { return mapFor(drand48()); }
+
+// The first map whose partial sum exceeds r, the sums added in map order
+// from 0; the last map when none does.
+int IFS::mapFor(double r) const {
+    for (int i = 0; i < num_transforms; i++)
+        if (partialSums[i] > r) return i;
     return num_transforms - 1;
 }
 
 namespace {
 
-// The pixel index of a coordinate in [0, 1) scaled to `size` pixels,
-// truncated toward zero; false when it lies outside the image (NaN included).
-// Truncation maps exactly the values in (-1, size) into 0 .. size - 1.
-bool pixelIndex(float coordinate, int size, int& index) {
-    float scaled = size * coordinate;
-    if (!(scaled > -1 && scaled < size)) return false;
-    index = static_cast<int>(scaled);
-    return true;
+// The share of `count` items that worker `worker` of `workers` takes.
+struct Share {
+    long first, last;
+};
+Share shareOf(long count, int worker, int workers) {
+    return Share{count * worker / workers, count * (worker + 1) / workers};
 }
 
 }  // namespace
 
-void IFS::render(Image& image, int points, int iters) const {
-    CHECK(points >= 0);
-    std::vector<Vec2f> positions(points);
-    for (Vec2f& p : positions) {
-        float y = float(drand48());  // the first draw is y
-        float x = float(drand48());
-        p.Set(x, y);
+// The draws of the one-thread loop, in its order: point p's starting y and x
+// are draws 2p and 2p + 1; its draw for move m is draw 2n + m n + p of n
+// points. Each point depends on its own draws only, so a block of points can
+// be taken through all its moves at once, staying in cache, each draw it
+// needs reached by jumping the stream ahead. Only the final positions are
+// drawn, so they go straight into the mask.
+void IFS::movePoints(PixelMask& white, Rand48 start, long points, long first, long last, int iters) const {
+    const Rand48::Jump oneMove{std::uint64_t(points)};
+    Vec2f block[kBlockPoints];
+    for (long begin = first; begin < last; begin += kBlockPoints) {
+        const int count = int(std::min(kBlockPoints, last - begin));
+        Rand48 random = start.after(2 * std::uint64_t(begin));
+        for (int p = 0; p < count; p++) {
+            float y = float(random.next());  // the first draw is y
+            float x = float(random.next());
+            block[p].Set(x, y);
+        }
+        Rand48 move = start.after(2 * std::uint64_t(points) + std::uint64_t(begin));
+        for (int m = 0; m < iters; m++, move = oneMove.from(move)) {
+            random = move;
+            for (int p = 0; p < count; p++) maps[mapFor(random.next())].apply(block[p]);
+        }
+        for (int p = 0; p < count; p++) white.mark(block[p]);
     }
-    for (int iteration = 0; iteration < iters; iteration++)
-        for (Vec2f& p : positions) transforms[randTransform()].Transform(p);
+}
 
-    image.SetAllPixels(Vec3f(0, 0, 0));
-    for (const Vec2f& p : positions) {
-        int px, py;
-        if (pixelIndex(p.x(), image.Width(), px) && pixelIndex(p.y(), image.Height(), py))
-            image.SetPixel(px, py, Vec3f(1, 1, 1));
-    }
+void IFS::render(Image& image, int points, int iters, int threads) const {
+    CHECK(points >= 0);
+    CHECK(threads >= 1);
+    const int width = image.Width(), height = image.Height();
+    PixelMask white(width, height);
+    const Rand48 start = Rand48::ofCLibrary();
+    runWorkers(threads, [&](int worker) {
+        const Share share = shareOf(points, worker, threads);
+        movePoints(white, start, points, share.first, share.last, iters);
+    });
+    const std::uint64_t moves = iters > 0 ? std::uint64_t(iters) : 0;
+    start.after((2 + moves) * std::uint64_t(points)).handToCLibrary();
+
+    // Every pixel black, then the points' pixels white: each row at once.
+    runWorkers(threads, [&](int worker) {
+        const Share rows = shareOf(height, worker, threads);
+        for (int y = int(rows.first); y < int(rows.last); y++)
+            for (int x = 0; x < width; x++) image.SetPixel(x, y, white.isSet(x, y) ? Vec3f(1, 1, 1) : Vec3f(0, 0, 0));
+    });
 }

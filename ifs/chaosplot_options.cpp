@@ -1,18 +1,119 @@
 #include "ifs/chaosplot_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "base/check.h"
+#include "image/image.h"
+
+// A check on an argument: when it fails, the argument's line comes first.
+// `what` is only put together when the check fails.
+#define CHECK_ARGUMENT(condition, argument, what)                        \
+    do {                                                                 \
+        if (!(condition)) ::check::argumentError((argument), (what));    \
+        CHECK(condition);                                                \
+    } while (0)
 
 namespace {
 
+const char kUsage[] =
+    "usage: chaosplot -input <file> -output <name.tga> [-size <width> <height>]\n"
+    "                 [-points <count>] [-iters <count>]\n"
+    "\n"
+    "Draws the attractor of an iterated function system by the chaos game and\n"
+    "writes it as a TGA image, white points on black.\n"
+    "\n"
+    "  -input <file>           the description: the number of maps, then for each\n"
+    "                          its probability and the nine numbers of its 3x3 matrix\n"
+    "  -output <name.tga>      the image to write; the name must end in .tga\n"
+    "  -size <width> <height>  the image size in pixels, 1 to 65535 (default 100 100)\n"
+    "  -points <count>         how many points are drawn (default 1000)\n"
+    "  -iters <count>          how many times each point moves (default 10)\n"
+    "  --help                  this text\n"
+    "  --version               the version\n"
+    "\n"
+    "The work is shared among every CPU the program may use; RT_THREADS=<n> sets\n"
+    "how many threads. The picture is the same for any number.\n";
+
+// The arguments an option takes, for reports.
+struct Option {
+    int position;       // of the option's own word
+    const char* needs;  // what must follow it
+};
+
 // The argument after position i, which must exist.
-const char* nextArgument(int argc, char** argv, int& i) {
+const char* nextArgument(int argc, char** argv, int& i, Option option) {
     i++;
+    if (i >= argc)
+        check::argumentError(option.position, std::string(argv[option.position]) + " needs " + option.needs +
+                                                  " after it");
     CHECK(i < argc);
     return argv[i];
+}
+
+std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
+
+// The argument after position i read as strtol reads it, which is what
+// atol does, and atoi for every number an int holds. Text that is not
+// wholly a whole number reads as its leading number (or 0), with a warning.
+// `beyondLong` tells a number too large for a long, read as the largest.
+long numberArgument(int argc, char** argv, int& i, Option option, bool& beyondLong) {
+    const char* text = nextArgument(argc, argv, i, option);
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    beyondLong = errno == ERANGE;
+    if (end == text || *end != '\0')
+        check::argumentError(i, "warning: " + quoted(text) + " is not a whole number; it is read as " +
+                                    std::to_string(value));
+    return value;
+}
+
+// A number an int must hold: one beyond it is refused rather than wrapped.
+int intArgument(int argc, char** argv, int& i, Option option) {
+    bool beyondLong = false;
+    const long value = numberArgument(argc, argv, i, option, beyondLong);
+    const bool fitsInt = !beyondLong && value >= INT_MIN && value <= INT_MAX;
+    CHECK_ARGUMENT(fitsInt, i,
+                   quoted(argv[i]) + " is beyond the numbers " + argv[option.position] + " takes (" +
+                       std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")");
+    return static_cast<int>(value);
+}
+
+bool endsInTga(const char* name) {
+    const std::size_t length = std::strlen(name);
+    return length >= 4 && std::strcmp(name + length - 4, ".tga") == 0;
+}
+
+// Why writing `name` (ending in .tga) would fail, or "" when it would not:
+// the file written is the one a link points to, replaced through a
+// temporary file in its folder.
+std::string whyNotWritable(const char* name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target = fs::canonical(name, error);
+    if (error) target = name;
+    struct stat status;
+    if (stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return "cannot write " + quoted(name) + ": it is a folder";
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    if (stat(folder.c_str(), &status) != 0)
+        return "cannot write " + quoted(name) + ": folder " + quoted(folder.c_str()) + ": " + std::strerror(errno);
+    if (!S_ISDIR(status.st_mode))
+        return "cannot write " + quoted(name) + ": " + quoted(folder.c_str()) + " is not a folder";
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return "cannot write " + quoted(name) + ": folder " + quoted(folder.c_str()) + ": " + std::strerror(errno);
+    return "";
 }
 
 }  // namespace
@@ -20,19 +121,32 @@ const char* nextArgument(int argc, char** argv, int& i) {
 ChaosplotOptions parseOptions(int argc, char** argv) {
     ChaosplotOptions options;
     for (int i = 1; i < argc; i++) {
+        const int at = i;
         if (!std::strcmp(argv[i], "-input")) {
-            options.input = nextArgument(argc, argv, i);
+            options.input = nextArgument(argc, argv, i, Option{at, "a description file"});
         } else if (!std::strcmp(argv[i], "-size")) {
-            options.width = std::atoi(nextArgument(argc, argv, i));
-            options.height = std::atoi(nextArgument(argc, argv, i));
+            options.width = intArgument(argc, argv, i, Option{at, "a width and a height"});
+            options.widthArgument = i;
+            options.height = intArgument(argc, argv, i, Option{at, "a width and a height"});
+            options.heightArgument = i;
         } else if (!std::strcmp(argv[i], "-output")) {
-            options.output = nextArgument(argc, argv, i);
+            options.output = nextArgument(argc, argv, i, Option{at, "an image name"});
+            options.outputArgument = i;
         } else if (!std::strcmp(argv[i], "-points")) {
-            options.points = std::atol(nextArgument(argc, argv, i));
+            bool beyondLong = false;  // read as the largest long, which the limit refuses
+            options.points = numberArgument(argc, argv, i, Option{at, "a count"}, beyondLong);
+            options.pointsArgument = i;
         } else if (!std::strcmp(argv[i], "-iters")) {
-            options.iters = std::atoi(nextArgument(argc, argv, i));
+            options.iters = intArgument(argc, argv, i, Option{at, "a count"});
+        } else if (!std::strcmp(argv[i], "--help")) {
+            std::fputs(kUsage, stdout);
+            check::stop(0);
+        } else if (!std::strcmp(argv[i], "--version")) {
+            std::printf("chaosplot %s\n", RT_VERSION);
+            check::stop(0);
         } else {
             std::printf("whoops error with command line argument %d: '%s'\n", i, argv[i]);
+            check::argumentError(i, "unknown option " + quoted(argv[i]) + " (chaosplot --help lists them)");
             CHECK(0);
         }
     }
@@ -40,9 +154,32 @@ ChaosplotOptions parseOptions(int argc, char** argv) {
 }
 
 void checkOptions(const ChaosplotOptions& options) {
+    if (options.input == NULL) check::inputError(check::programName(), "no description file: -input <file> is missing");
     CHECK(options.input != NULL);
-    CHECK(options.width >= 1 && options.width <= 65535);
-    CHECK(options.height >= 1 && options.height <= 65535);
-    CHECK(options.points >= 0);
+    CHECK_ARGUMENT(options.width >= 1 && options.width <= 65535, options.widthArgument,
+                   "the width must be from 1 to 65535, not " + std::to_string(options.width));
+    CHECK_ARGUMENT(options.height >= 1 && options.height <= 65535, options.heightArgument,
+                   "the height must be from 1 to 65535, not " + std::to_string(options.height));
+    CHECK_ARGUMENT(options.points >= 0, options.pointsArgument,
+                   "the number of points cannot be negative: " + std::to_string(options.points));
+    if (options.points > MAX_POINTS) check::argumentError(options.pointsArgument, "too many points");
     CHECK_LIMIT(options.points, MAX_POINTS, "points");
+}
+
+// The writer's checks make the report: an image without pixels is handed to
+// it under the name, which it refuses as it would refuse the final image.
+// (Should the name pass after all, the empty image is replaced at the end.)
+void checkOutput(const ChaosplotOptions& options) {
+    std::string why;
+    if (options.output == NULL) {
+        check::inputError(check::programName(), "no output image: -output <name.tga> is missing");
+    } else if (!endsInTga(options.output)) {
+        check::argumentError(options.outputArgument,
+                             "the image name " + quoted(options.output) + " does not end in .tga");
+    } else if (!(why = whyNotWritable(options.output)).empty()) {
+        check::argumentError(options.outputArgument, why);
+    } else {
+        return;
+    }
+    Image(0, 0).SaveTGA(options.output);
 }

@@ -2,9 +2,13 @@
 // chaosplot's command line:
 //
 //   chaosplot -input <file> -output <name.tga> [-size <w> <h>] [-points <n>] [-iters <n>]
+//   chaosplot --help | --version
 //
 // Options are read left to right; one given twice takes its last value.
-// Numbers are read with atoi / atol, so text that is not a number gives 0.
+// Numbers are read as atoi / atol read them, so text that is not a number
+// gives 0; such text gets a warning on standard error, and a number outside
+// its type (int, or long for the point count) is refused. A mistake names
+// the argument ("chaosplot: argument <n>: ...") before the check report.
 
 struct ChaosplotOptions {
     const char* input = nullptr;
@@ -13,15 +17,24 @@ struct ChaosplotOptions {
     int height = 100;
     long points = 1000;
     int iters = 10;
+
+    // Where each value stands on the command line (0: not given).
+    int outputArgument = 0, widthArgument = 0, heightArgument = 0, pointsArgument = 0;
 };
 
-// The largest point array chaosplot allocates (2 GiB of points).
+// The most points chaosplot draws.
 constexpr long MAX_POINTS = 1L << 28;
 
 // Parses the arguments; a missing option argument fails "i < argc", anything
-// that is not an option prints the "whoops" line and fails "0".
+// that is not an option prints the "whoops" line and fails "0". "--help"
+// prints the usage text and "--version" the version, both on standard
+// output, and end the program with status 0.
 ChaosplotOptions parseOptions(int argc, char** argv);
 
-// Refuses what cannot be drawn or written before any work is done; the output
-// name is checked by Image::SaveTGA, which writes nothing when it fails.
+// Refuses what cannot be drawn before any work is done.
 void checkOptions(const ChaosplotOptions& options);
+
+// Refuses an output name that the final write would refuse (none given, not
+// ending in ".tga", its folder missing or not writable, a folder by that
+// name) before the render, with the writer's own report.
+void checkOutput(const ChaosplotOptions& options);

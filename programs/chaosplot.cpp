@@ -4,13 +4,16 @@
 #include "ifs/IFS.h"
 #include "ifs/chaosplot_options.h"
 #include "image/image.h"
+#include "programs/settings.h"
 
 int main(int argc, char** argv) {
+    const int threads = threadsSetting();
     ChaosplotOptions options = parseOptions(argc, argv);
     checkOptions(options);
     Image image(options.width, options.height);
     IFS ifs(options.input);
-    ifs.render(image, static_cast<int>(options.points), options.iters);
+    checkOutput(options);  // before the work, after the description's reports
+    ifs.render(image, static_cast<int>(options.points), options.iters, threads);
     image.SaveTGA(options.output);
     return 0;
 }

@@ -1,15 +1,19 @@
 #include "ifs/IFS.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/ifs/fresh_process.h"
 #include "tests/support/check_capture.h"
 #include "tests/support/drand48.h"
 
@@ -104,6 +108,56 @@ std::vector<bool> expectedPixels(const std::vector<Point>& points, int w, int h)
     return white;
 }
 
+// The white pixels of an image as text, then the next draw of drand48.
+std::string pictureAndNextDraw(const Image& image) {
+    std::string text;
+    for (int y = 0; y < image.Height(); y++)
+        for (int x = 0; x < image.Width(); x++)
+            if (image.GetPixel(x, y).r() == 1) text += std::to_string(x) + "," + std::to_string(y) + " ";
+    return text + "next " + std::to_string(drand48());
+}
+
+// The chaos game exactly as the one-thread loop plays it, on drand48 itself
+// and the matrices' own product, from the description file.
+std::string oneThreadLoop(const char* file, int width, int height, int points, int iters) {
+    FILE* input = std::fopen(file, "r");
+    int n = 0;
+    std::fscanf(input, "%d", &n);
+    std::vector<float> probability(n);
+    std::vector<Matrix> maps(n);
+    for (int i = 0; i < n; i++) {
+        std::fscanf(input, "%f", &probability[i]);
+        maps[i].Read3x3(input);
+    }
+    std::fclose(input);
+    std::vector<Vec2f> positions(points);
+    for (Vec2f& p : positions) {
+        float y = float(drand48());
+        float x = float(drand48());
+        p.Set(x, y);
+    }
+    for (int iteration = 0; iteration < iters; iteration++)
+        for (Vec2f& p : positions) {
+            double r = drand48(), sum = 0;
+            int chosen = n - 1;
+            for (int i = 0; i < n; i++) {
+                sum += double(probability[i]);
+                if (sum > r) {
+                    chosen = i;
+                    break;
+                }
+            }
+            maps[chosen].Transform(p);
+        }
+    Image image(width, height);
+    image.SetAllPixels(Vec3f(0, 0, 0));
+    for (const Vec2f& p : positions) {
+        float sx = width * p.x(), sy = height * p.y();
+        if (sx > -1 && sx < width && sy > -1 && sy < height) image.SetPixel(int(sx), int(sy), Vec3f(1, 1, 1));
+    }
+    return pictureAndNextDraw(image);
+}
+
 int whitePixels(const Image& image) {
     int count = 0;
     for (int y = 0; y < image.Height(); y++)
@@ -153,6 +207,33 @@ TEST_F(IFSTest, RenderDrawsStartingPointsYFirstThenMovesAllPointsOnceEachIterati
         EXPECT_EQ(whitePixels(image), expectedCount);
         EXPECT_GT(expectedCount, 100);  // the comparison covers a real picture
     }
+}
+
+// Both sides in a fresh process, where drand48 is unseeded: any number of
+// threads, for point counts that do not divide among them or into the
+// blocks the points are moved in, gives the one-thread loop's picture and
+// leaves drand48 where that loop leaves it.
+TEST_F(IFSTest, RenderOnAnyNumberOfThreadsGivesTheOneThreadLoopsPictureFromAnUnseededDrand48) {
+    const char* fern = describe(std::vector<Map>{
+        {0.02f, 0, 0, 0.5f, 0, 0.17f, 0.0166f},
+        {0.83f, 0.838849f, 0.0439622f, 0.0796964f, -0.0439622f, 0.838849f, 0.173352f},
+        {0.075f, 0.21f, -0.25f, 0.4f, 0.24f, 0.21f, 0.0346889f},
+        {0.075f, -0.16f, 0.27f, 0.5746f, 0.25f, 0.23f, -0.0679333f},
+    });
+    for (int points : {1, 5, 2049, 10007})
+        for (int iters : {0, 1, 6}) {
+            const std::string expected =
+                test_support::inFreshProcess([&] { return oneThreadLoop(fern, 61, 47, points, iters); });
+            for (int threads : {1, 3, 13}) {
+                const std::string rendered = test_support::inFreshProcess([&] {
+                    IFS ifs(fern);
+                    Image image(61, 47);
+                    ifs.render(image, points, iters, threads);
+                    return pictureAndNextDraw(image);
+                });
+                EXPECT_EQ(rendered, expected) << points << " points, " << iters << " moves, " << threads << " threads";
+            }
+        }
 }
 
 TEST_F(IFSTest, OnlyPointsInsideTheUnitSquareAreDrawn) {
@@ -211,6 +292,83 @@ TEST_F(IFSTest, DescriptionsThatCannotBeReadFailAClearCheck) {
     for (const Case& c : cases) EXPECT_EQ(failedCheck(c.description), c.expression) << c.description;
 }
 
-TEST_F(IFSTest, AMissingDescriptionFileFailsAClearCheck) {
-    EXPECT_EQ(test_support::failedCheck([] { IFS ifs("no such description.txt"); }), "file != NULL");
+// Each mistake is placed at the line and column (bytes, from 1) where the
+// number that could not be read starts, before the check that refuses it;
+// a byte-order mark is not counted, and line ends of any kind are white space.
+TEST_F(IFSTest, MistakesInTheDescriptionAreReportedWhereTheyAre) {
+    struct Case {
+        std::string description;
+        std::string located;  // the line before the check report, without the file name
+        std::string expression;
+        std::string checkFile;
+    } cases[] = {
+        {"", "1:1: expected the number of maps, found the end of the file", "scanned == 1", "ifs/IFS.cpp"},
+        {"  \n\n  maps 1", "3:3: expected the number of maps, found \"maps\"", "scanned == 1", "ifs/IFS.cpp"},
+        {"0\n", "1:1: the number of maps must be at least 1, not 0", "num_transforms >= 1", "ifs/IFS.cpp"},
+        {"\n 4294967297\n1 0 0 0.5 0 0 0.5 0 0 1\n", "2:2: too many maps: 4294967297", "count <= MAX_MAPS",
+         "ifs/IFS.cpp"},
+        {"2\n1\n0 0 0.5 0 0 0.5 0 0 1\n", "4:1: the file ends after map 1 of the 2 it announces", "scanned == 1",
+         "ifs/IFS.cpp"},
+        {"2\n1 0 0 0.5 0 0 0.5 0 0 1\n\tp 0 0", "3:2: expected the probability of map 2, found \"p\"",
+         "scanned == 1", "ifs/IFS.cpp"},
+        {"1\n1\n0 0 0.5\n0 x 0.5\n0 0 1\n", "4:3: expected number 5 of the nine of map 1, found \"x\"",
+         "scanned == 1", "math/matrix.cpp"},
+        {"1\r\n1\r\n0 0 0.5\r\n0 0 0.5\r\n0 0\r\n",
+         "6:1: expected number 9 of the nine of map 1, found the end of the file", "scanned == 1", "math/matrix.cpp"},
+        {"\xEF\xBB\xBFx", "1:1: expected the number of maps, found \"x\"", "scanned == 1", "ifs/IFS.cpp"},
+        {"1\n\xEF\xBB\xBF" "1 0 0 0.5 0 0 0.5 0 0 1",
+         "2:1: expected the probability of map 1, found \"\\xef\\xbb\\xbf1\"", "scanned == 1", "ifs/IFS.cpp"},
+    };
+    for (const Case& c : cases) {
+        describe(c.description);
+        std::optional<test_support::CheckFailed> failure;
+        testing::internal::CaptureStderr();
+        failure = test_support::stoppingCheck([&] { IFS ifs(file.c_str()); });
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(failure.has_value()) << c.description;
+        EXPECT_EQ(failure->expression, c.expression) << c.description;
+        EXPECT_EQ(failure->file, c.checkFile) << c.description;
+        EXPECT_EQ(err.substr(0, err.find('\n')), file + ":" + c.located) << c.description;
+    }
+}
+
+TEST_F(IFSTest, ADescriptionWithAByteOrderMarkOrCarriageReturnsReadsAsThePlainOne) {
+    const std::string plain = "2\n0.5 0.5 0 0 0 0.5 0 0 0 1\n0.5 0.5 0 0.5 0 0.5 0.5 0 0 1\n";
+    std::string crlf;
+    for (char ch : plain) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string pictures[3];
+    const std::string texts[3] = {plain, "\xEF\xBB\xBF" + plain, crlf};
+    for (int k = 0; k < 3; k++) {
+        restartDrand48();
+        IFS ifs(describe(texts[k]));
+        Image image(32, 32);
+        ifs.render(image, 500, 5);
+        pictures[k] = pictureAndNextDraw(image);
+    }
+    EXPECT_EQ(pictures[1], pictures[0]);
+    EXPECT_EQ(pictures[2], pictures[0]);
+}
+
+// What is not a regular file is refused before anything is read from it:
+// a folder, a device that never ends, a pipe that nobody writes.
+TEST_F(IFSTest, ADescriptionThatIsNotARegularFileOrIsMissingIsRefusedByName) {
+    const fs::path folder = fs::temp_directory_path() / ("ifs_test_folder_" + std::to_string(getpid()));
+    const fs::path pipe = fs::temp_directory_path() / ("ifs_test_pipe_" + std::to_string(getpid()));
+    fs::create_directory(folder);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.string(), "cannot read: not a regular file but a folder"},
+        {pipe.string(), "cannot read: not a regular file but a pipe"},
+        {"/dev/zero", "cannot read: not a regular file but a device"},
+        {"no such description.txt", "cannot open: No such file or directory"},
+    };
+    for (const auto& [name, what] : cases) {
+        testing::internal::CaptureStderr();
+        const std::string expression = test_support::failedCheck([&] { IFS ifs(name.c_str()); });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(expression, "file != NULL") << name;
+        EXPECT_EQ(err.substr(0, err.find('\n')), name + ": " + what);
+    }
+    fs::remove(folder);
+    fs::remove(pipe);
 }

@@ -115,33 +115,73 @@ TEST_F(Chaosplot, NoPointsGiveABlackImageAndTheSameArgumentsTheSameBytes) {
     EXPECT_LE(white, 1000u);
 }
 
+// Every refusal keeps its check and adds one line before it that names the
+// mistake: the argument for the command line, the line and column for the
+// description. Nothing is written, not even a temporary file.
 TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
+    fs::create_directory(directory / "folder.tga");
     struct Case {
         std::vector<std::string> arguments;
+        std::string located;  // the first line on standard error
         std::string expression;
         std::string out;
     } cases[] = {
-        {{"-Size", "10", "10"}, "0", "whoops error with command line argument 1: '-Size'\n"},
-        {{"-input", "centre.txt", "-output", "out.tga", "extra"}, "0",
+        {{"-Size", "10", "10"}, "chaosplot: argument 1: unknown option \"-Size\" (chaosplot --help lists them)", "0",
+         "whoops error with command line argument 1: '-Size'\n"},
+        {{"-input", "centre.txt", "-output", "out.tga", "extra"},
+         "chaosplot: argument 5: unknown option \"extra\" (chaosplot --help lists them)", "0",
          "whoops error with command line argument 5: 'extra'\n"},
-        {{"-output", "out.tga", "-input"}, "i < argc", ""},
-        {{"-input", "centre.txt", "-output", "out.tga", "-size", "100"}, "i < argc", ""},
-        {{"-output", "out.tga"}, "options.input != NULL", ""},
+        {{"-output", "out.tga", "-input"}, "chaosplot: argument 3: -input needs a description file after it",
+         "i < argc", ""},
+        {{"-input", "centre.txt", "-output", "out.tga", "-size", "100"},
+         "chaosplot: argument 5: -size needs a width and a height after it", "i < argc", ""},
+        {{"-output", "out.tga"}, "chaosplot: no description file: -input <file> is missing", "options.input != NULL",
+         ""},
         {{"-input", "centre.txt", "-output", "out.tga", "-size", "0", "100"},
+         "chaosplot: argument 6: the width must be from 1 to 65535, not 0",
          "options.width >= 1 && options.width <= 65535", ""},
         {{"-input", "centre.txt", "-output", "out.tga", "-size", "100", "65536"},
+         "chaosplot: argument 7: the height must be from 1 to 65535, not 65536",
          "options.height >= 1 && options.height <= 65535", ""},
         {{"-input", "centre.txt", "-output", "out.tga", "-size", "100", "x"},
+         "chaosplot: argument 7: warning: \"x\" is not a whole number; it is read as 0",
          "options.height >= 1 && options.height <= 65535", ""},
-        {{"-input", "centre.txt", "-output", "out.tga", "-points", "-1"}, "options.points >= 0", ""},
-        {{"-input", "centre.txt", "-output", "out.tga", "-points", "268435457"}, "options.points <= MAX_POINTS", ""},
-        {{"-input", "centre.txt", "-output", "out.tga", "-points", "99999999999999999999"},
+        {{"-input", "centre.txt", "-output", "out.tga", "-size", "4294967297", "1"},
+         "chaosplot: argument 6: \"4294967297\" is beyond the numbers -size takes (-2147483648 to 2147483647)",
+         "fitsInt", ""},
+        {{"-input", "centre.txt", "-output", "out.tga", "-iters", "-99999999999999999999"},
+         "chaosplot: argument 6: \"-99999999999999999999\" is beyond the numbers -iters takes (-2147483648 to "
+         "2147483647)",
+         "fitsInt", ""},
+        {{"-input", "centre.txt", "-output", "out.tga", "-points", "-1"},
+         "chaosplot: argument 6: the number of points cannot be negative: -1", "options.points >= 0", ""},
+        {{"-input", "centre.txt", "-output", "out.tga", "-points", "268435457"}, "chaosplot: argument 6: too many points",
          "options.points <= MAX_POINTS", ""},
-        {{"-input", "missing.txt", "-output", "out.tga"}, "file != NULL", ""},
-        {{"-input", "none.txt", "-output", "out.tga"}, "num_transforms >= 1", ""},
-        {{"-input", "short.txt", "-output", "out.tga"}, "scanned == 1", ""},
-        {{"-input", "centre.txt"}, "filename != NULL", ""},
-        {{"-input", "centre.txt", "-output", "out.TGA"}, "!strcmp(ext,\".tga\")", ""},
+        {{"-input", "centre.txt", "-output", "out.tga", "-points", "99999999999999999999"},
+         "chaosplot: argument 6: too many points", "options.points <= MAX_POINTS", ""},
+        {{"-input", "missing.txt", "-output", "out.tga"}, "missing.txt: cannot open: No such file or directory",
+         "file != NULL", ""},
+        {{"-input", ".", "-output", "out.tga"}, ".: cannot read: not a regular file but a folder", "file != NULL", ""},
+        {{"-input", "/dev/zero", "-output", "out.tga"}, "/dev/zero: cannot read: not a regular file but a device",
+         "file != NULL", ""},
+        {{"-input", "none.txt", "-output", "out.tga"}, "none.txt:1:1: the number of maps must be at least 1, not 0",
+         "num_transforms >= 1", ""},
+        {{"-input", "short.txt", "-output", "out.tga"}, "short.txt:4:1: the file ends after map 1 of the 2 it announces",
+         "scanned == 1", ""},
+        {{"-input", "centre.txt"}, "chaosplot: no output image: -output <name.tga> is missing", "filename != NULL", ""},
+        {{"-input", "centre.txt", "-output", "out.TGA"},
+         "chaosplot: argument 4: the image name \"out.TGA\" does not end in .tga", "!strcmp(ext,\".tga\")", ""},
+        {{"-input", "centre.txt", "-output", "nowhere/out.tga"},
+         "chaosplot: argument 4: cannot write \"nowhere/out.tga\": folder \"nowhere\": No such file or directory",
+         "file != NULL", ""},
+        {{"-input", "centre.txt", "-output", "centre.txt/out.tga"},
+         "chaosplot: argument 4: cannot write \"centre.txt/out.tga\": \"centre.txt\" is not a folder",
+         "file != NULL", ""},
+        {{"-input", "centre.txt", "-output", "folder.tga"},
+         "chaosplot: argument 4: cannot write \"folder.tga\": it is a folder", "renamed == 0", ""},
+        // With several mistakes the description's comes first, as it did.
+        {{"-input", "short.txt", "-output", "nowhere/out.tga"},
+         "short.txt:4:1: the file ends after map 1 of the 2 it announces", "scanned == 1", ""},
     };
     const std::vector<std::string> inputs = files();
     for (const Case& c : cases) {
@@ -150,11 +190,88 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
         for (const std::string& a : c.arguments) arguments += a + " ";
         EXPECT_EQ(r.status, 1) << arguments;
         EXPECT_EQ(r.out, c.out) << arguments;
-        EXPECT_EQ(r.err.rfind("chaosplot: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.located) << arguments;
         std::string ending = ": Check `" + c.expression + "' failed.\n";
         bool endsWithTheCheck =
             r.err.size() >= ending.size() && r.err.compare(r.err.size() - ending.size(), ending.size(), ending) == 0;
         EXPECT_TRUE(endsWithTheCheck) << arguments << "\n" << r.err;
         EXPECT_EQ(files(), inputs) << arguments;
     }
+}
+
+// The output name is refused before the render: this one would take years.
+TEST_F(Chaosplot, AnOutputNameThatCannotBeWrittenIsRefusedBeforeTheRender) {
+    for (const char* output : {"", "-output", "nowhere/out.tga"}) {
+        std::vector<std::string> arguments = {"-input", "triangle.txt", "-points", "268435456", "-iters", "2147483647"};
+        if (*output == '-') arguments.insert(arguments.end(), {"-output", "out.TGA"});
+        if (*output == 'n') arguments.insert(arguments.end(), {"-output", output});
+        Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_NE(r.err.find("Check `"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Chaosplot, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
+    Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: chaosplot -input <file> -output <name.tga>", 0), 0u) << help.out;
+    for (const char* option : {"-input", "-output", "-size", "-points", "-iters", "--version", "RT_THREADS"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // Read left to right: a help request after a mistake comes too late.
+    EXPECT_EQ(run({"-Size", "--help"}).status, 1);
+
+    Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    const std::string digits = "0123456789";
+    ASSERT_EQ(version.out.rfind("chaosplot ", 0), 0u) << version.out;
+    const std::string number = version.out.substr(10);
+    EXPECT_TRUE(number.size() >= 6 && number.back() == '\n' && digits.find(number[0]) != std::string::npos &&
+                number.find_first_not_of(digits + ".") == number.size() - 1)
+        << version.out;
+}
+
+// atoi reads "1e3" as 1 and "12abc" as 12: the picture stays as it was, with
+// a warning for each such number.
+TEST_F(Chaosplot, NumbersThatAreNotWholeNumbersAreReadAsBeforeWithAWarning) {
+    Outcome warned = run({"-input", "triangle.txt", "-output", "warned.tga", "-points", "1e3", "-size", "12abc", "9"});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.err,
+              "chaosplot: argument 6: warning: \"1e3\" is not a whole number; it is read as 1\n"
+              "chaosplot: argument 8: warning: \"12abc\" is not a whole number; it is read as 12\n");
+    Outcome plain = run({"-input", "triangle.txt", "-output", "plain.tga", "-points", "1", "-size", "12", "9"});
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(contentsOf(directory / "warned.tga"), contentsOf(directory / "plain.tga"));
+    // Leading white space and a sign are part of a whole number.
+    EXPECT_EQ(run({"-input", "triangle.txt", "-output", "signed.tga", "-points", " +1", "-size", "12", "9"}).err, "");
+}
+
+// The same bytes for any number of threads; a bad RT_THREADS is refused
+// before any argument is looked at.
+TEST_F(Chaosplot, AnyThreadCountGivesTheSameImageAndABadOneIsRefusedFirst) {
+    std::string images[3];
+    const char* counts[3] = {"1", "3", "13"};
+    for (int k = 0; k < 3; k++) {
+        setenv("RT_THREADS", counts[k], 1);
+        Outcome r = run({"-input", "triangle.txt", "-output", "out.tga", "-points", "10007", "-iters", "9"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        images[k] = contentsOf(directory / "out.tga");
+    }
+    EXPECT_EQ(images[1], images[0]);
+    EXPECT_EQ(images[2], images[0]);
+    setenv("RT_THREADS", "0", 1);
+    Outcome refused = run({"-Size"});
+    unsetenv("RT_THREADS");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "chaosplot: RT_THREADS must be a whole number from 1 to 1024, not \"0\"\n");
+}
+
+TEST_F(Chaosplot, ADescriptionWithAByteOrderMarkDrawsAsWithout) {
+    write("marked.txt", std::string("\xEF\xBB\xBF") + kTriangle);
+    Outcome marked = run({"-input", "marked.txt", "-output", "marked.tga"});
+    EXPECT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(run({"-input", "triangle.txt", "-output", "plain.tga"}).status, 0);
+    EXPECT_EQ(contentsOf(directory / "marked.tga"), contentsOf(directory / "plain.tga"));
 }
