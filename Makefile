@@ -19,9 +19,11 @@ configure:
 	@$(SETUP)
 	@$(GENERATED) || $(CONFIGURE) -DRT_BUILD_TESTS=OFF
 
+# A configure that fails (GoogleTest not found) switches the tests off again,
+# so that the folder still builds the programs.
 configure-tests:
 	@$(SETUP) tests
-	@$(TESTS_ON) || $(CONFIGURE) -DRT_BUILD_TESTS=ON
+	@$(TESTS_ON) || $(CONFIGURE) -DRT_BUILD_TESTS=ON || { $(CONFIGURE) -DRT_BUILD_TESTS=OFF > /dev/null; exit 1; }
 
 test: configure-tests
 	cmake --build $(BUILD) -j $(JOBS)

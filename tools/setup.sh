@@ -46,7 +46,7 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo > /dev/null && sudo="sudo "
   {
     echo "tools/setup.sh: these Debian packages are missing: ${missing[*]}"
-    echo "Install them with"
+    echo "Install them as root with"
     echo "    ${sudo}apt-get install --no-install-recommends ${missing[*]}"
     echo "and run make again (RT_SKIP_SETUP=1 skips this check)."
   } >&2
