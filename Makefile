@@ -25,9 +25,13 @@ configure-tests:
 	@$(SETUP) tests
 	@$(TESTS_ON) || $(CONFIGURE) -DRT_BUILD_TESTS=ON || { $(CONFIGURE) -DRT_BUILD_TESTS=OFF > /dev/null; exit 1; }
 
+# A skipped test fails the run: whatever it needed is missing here.
 test: configure-tests
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@{ ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS); echo $$? > $(BUILD)/ctest.status; } \
+	  | tee $(BUILD)/ctest.log
+	@if grep -q '(Skipped)$$' $(BUILD)/ctest.log; then echo "make test: skipped tests (listed above) count as failed"; exit 1; fi
+	@exit $$(cat $(BUILD)/ctest.status)
 
 demo: all
 	tools/demo.sh $(BUILD)
