@@ -149,7 +149,8 @@ float distance(const Vec3f& a, const Vec3f& b) {
 // One step of the 8-bit file, and a half for rounding.
 constexpr float kByte = 1.5f / 255;
 
-const Look kBackground{"the background colour", [](const Vec3f& c, const Vec3f& bg) { return distance(c, bg) <= kByte; }};
+const Look kBackground{"the background colour",
+                       [](const Vec3f& c, const Vec3f& bg) { return distance(c, bg) <= kByte; }};
 const Look kLit{"lit, not the background", [](const Vec3f& c, const Vec3f& bg) { return distance(c, bg) > 0.1f; }};
 const Look kGrey{"grey, not the background",
                  [](const Vec3f& c, const Vec3f& bg) { return spread(c) < 0.03f && distance(c, bg) > 0.05f; }};
@@ -254,7 +255,7 @@ constexpr int kBlock = 2;
 
 class SceneFormatExample : public program_test::ProgramTest, public ::testing::WithParamInterface<Example> {
 protected:
-    // The image the example's program writes for its files, or null.
+    // The image the example's program writes for its files (the first is the scene), or null.
     std::unique_ptr<Image> render(const std::vector<ExampleFile>& files) {
         const Example& example = GetParam();
         if (example.runner == Runner::Studio) return renderInStudio(files);
