@@ -1,35 +1,62 @@
 #include "accel/Grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "accel/cell_index.h"
 #include "accel/raytracing_stats.h"
+#include "accel/render_context.h"
 #include "base/check.h"
 #include "geometry/Group.h"
+#include "geometry/Plane.h"
+#include "geometry/Sphere.h"
+#include "geometry/Transform.h"
+#include "geometry/Triangle.h"
 #include "shading/PhongMaterial.h"
 
 namespace {
 
-// More cells than any scene needs; a grid size read from a file beyond it is refused.
-constexpr double MAX_CELLS = 1 << 27;
+// The cell count along x, once the three counts are known to be positive and
+// their product (taken in double, which cannot overflow) within the limit:
+// checked before any table is sized.
+int checkedCellCounts(int nx, int ny, int nz) {
+    CHECK(nx > 0 && ny > 0 && nz > 0);
+    CHECK_LIMIT(static_cast<double>(nx) * ny * nz, Grid::MAX_CELLS, "grid cells");
+    return nx;
+}
 
-// The walk stamps objects with its own number; a fresh number forgets every
-// earlier walk at once. 0 is the stamp of an object no walk has asked.
-unsigned long long lastWalk = 0;
-unsigned long long nextWalk() { return ++lastWalk; }
+bool isFinite(Vec3f v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// The name the scene format gives the object's kind.
+const char* kindOf(const Object3D& o) {
+    if (dynamic_cast<const Sphere*>(&o) != nullptr) return "Sphere";
+    if (dynamic_cast<const Plane*>(&o) != nullptr) return "Plane";
+    if (dynamic_cast<const Triangle*>(&o) != nullptr) return "Triangle";
+    if (dynamic_cast<const Transform*>(&o) != nullptr) return "Transform";
+    if (dynamic_cast<const Grid*>(&o) != nullptr) return "Grid";
+    return "object";
+}
+
+// The input-error line for an object that no cell can hold. Objects do not
+// know where the scene file wrote them, so the line names the object by its
+// kind and box.
+void reportUnboundedBox(const Object3D& o, const BoundingBox& box) {
+    std::ostringstream what;
+    Vec3f lo = box.getMin(), hi = box.getMax();
+    what << "a " << kindOf(o) << " whose bounding box is not finite: (" << lo.x() << ' ' << lo.y() << ' ' << lo.z()
+         << ") -> (" << hi.x() << ' ' << hi.y() << ' ' << hi.z() << ")";
+    check::inputError("<scene>", what.str());
+}
 
 }  // namespace
 
 Grid::Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m)
-    : min(min), max(max), nx(nx), ny(ny), nz(nz), m(m) {
-    CHECK(nx > 0 && ny > 0 && nz > 0);
-    CHECK_LIMIT(static_cast<double>(nx) * ny * nz, MAX_CELLS, "grid cells");
+    : min(min), max(max), nx(nx), ny(ny), nz(nz), lists(checkedCellCounts(nx, ny, nz), ny, nz), m(m) {
     dim = Vec3f((max.x() - min.x()) / nx, (max.y() - min.y()) / ny, (max.z() - min.z()) / nz);
-    std::size_t count = static_cast<std::size_t>(nx) * ny * nz;
-    objects.reset(new Object3DVector[count]);
-    cells.assign(count, false);
+    cells.assign(static_cast<std::size_t>(nx) * ny * nz, false);
 }
 
 Grid::~Grid() = default;
@@ -46,34 +73,59 @@ Grid* Grid::make(Group* group, int nx, int ny, int nz) {
 }
 
 void Grid::insertGroup(Group* group) {
+    listGroup(group);
+    fillCells();
+}
+
+void Grid::insertObject(Object3D* o) {
+    listObject(o);
+    fillCells();
+}
+
+void Grid::listGroup(Group* group) {
     for (Object3D* o = group->firstObject(); o != nullptr; o = group->nextObject()) {
         if (o->isGroup) {
-            insertGroup(static_cast<Group*>(o));
+            listGroup(static_cast<Group*>(o));
         } else {
-            insertObject(o);
+            listObject(o);
         }
     }
 }
 
-void Grid::insertObject(Object3D* o) {
-    o->gridMark.tests = o->intersectionTestCount();
+void Grid::listObject(Object3D* o) {
     BoundingBox box = o->getBoundingBox();
+    const bool boxIsFinite = isFinite(box.getMin()) && isFinite(box.getMax());
+    if (!boxIsFinite) reportUnboundedBox(*o, box);
+    CHECK(boxIsFinite);
+    listed.push_back(Listed{o, o->intersectionTestCount()});
+    lists.add(cellRangeOf(box));
+}
+
+CellRange Grid::cellRangeOf(const BoundingBox& box) const {
     Vec3f lo = box.getMin();
     Vec3f hi = box.getMax();
-    int i0 = std::max(0, truncatedCellIndex((lo.x() - min.x()) / dim.x(), nx));
-    int j0 = std::max(0, truncatedCellIndex((lo.y() - min.y()) / dim.y(), ny));
-    int k0 = std::max(0, truncatedCellIndex((lo.z() - min.z()) / dim.z(), nz));
-    int i1 = std::min(nx - 1, truncatedCellIndex((hi.x() - min.x()) / dim.x(), nx));
-    int j1 = std::min(ny - 1, truncatedCellIndex((hi.y() - min.y()) / dim.y(), ny));
-    int k1 = std::min(nz - 1, truncatedCellIndex((hi.z() - min.z()) / dim.z(), nz));
-    for (int i = i0; i <= i1; ++i) {
-        for (int j = j0; j <= j1; ++j) {
-            for (int k = k0; k <= k1; ++k) {
-                objects[cellIndex(i, j, k)].addObject(o, &slab);
-                cells[cellIndex(i, j, k)] = true;
-            }
-        }
+    CellRange range;
+    range.i0 = std::max(0, truncatedCellIndex((lo.x() - min.x()) / dim.x(), nx));
+    range.j0 = std::max(0, truncatedCellIndex((lo.y() - min.y()) / dim.y(), ny));
+    range.k0 = std::max(0, truncatedCellIndex((lo.z() - min.z()) / dim.z(), nz));
+    range.i1 = std::min(nx - 1, truncatedCellIndex((hi.x() - min.x()) / dim.x(), nx));
+    range.j1 = std::min(ny - 1, truncatedCellIndex((hi.y() - min.y()) / dim.y(), ny));
+    range.k1 = std::min(nz - 1, truncatedCellIndex((hi.z() - min.z()) / dim.z(), nz));
+    return range;
+}
+
+void Grid::fillCells() {
+    lists.build();
+    // Flags once set stay set: the table only grows.
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (lists.occupied(c)) cells[c] = true;
     }
+}
+
+std::vector<Object3D*> Grid::getObjects(int i, int j, int k) const {
+    std::vector<Object3D*> objects;
+    lists.forEachListed(i, j, k, [&](std::uint32_t n) { objects.push_back(listed[n].object); });
+    return objects;
 }
 
 void Grid::rasterizeSphere(Vec3f center, float radius) {
@@ -115,48 +167,51 @@ MarchingInfo Grid::initializeMarchingRay(const Ray& r, float tmin) const {
 
 bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
     MarchingInfo mi = initializeMarchingRay(r, tmin);
-    unsigned long long walk = nextWalk();
+    // Where no cell lists an object, no step could answer: the walk's counts
+    // are those of its set-up, already made.
+    if (lists.noneListed() && !RENDER_GRID) return false;
+    WalkStamps& stamps = currentRenderContext().walks;
+    Walk walk{stamps, stamps.stampsOf(this, listed.size()), stamps.nextWalk()};
     bool anyHit = false;
     for (int x = mi.getX(), y = mi.getY(), z = mi.getZ();
          0 <= x && x < nx && 0 <= y && y < ny && 0 <= z && z < nz;
          mi.nextCell(), x = mi.getX(), y = mi.getY(), z = mi.getZ()) {
-        if (RENDER_GRID && cells[cellIndex(x, y, z)]) {
+        std::size_t c = cellIndex(x, y, z);
+        if (RENDER_GRID && cells[c]) {
             h.set(mi.getT(), m, mi.getN(), r);
             return true;
         }
-        Object3DVector& list = objects[cellIndex(x, y, z)];
-        int count = list.getNumObjects();
-        if (count == 0) continue;
+        if (!lists.occupied(c)) continue;
         BoundingBox cellBox = getCellBox(x, y, z);
         bool inCell = false;
-        for (int n = 0; n < count; ++n) {
-            if (ask(list.getObject(n), r, h, tmin, walk)) {
+        lists.forEachListed(x, y, z, [&](std::uint32_t n) {
+            if (ask(n, r, h, tmin, walk)) {
                 anyHit = true;
                 if (cellBox.isInside(h.getIntersectionPoint())) inCell = true;
             }
-        }
+        });
         if (inCell) return true;
     }
     return anyHit;
 }
 
-bool Grid::ask(Object3D* o, const Ray& r, Hit& h, float tmin, unsigned long long& walk) {
-    if (!skipRepeatedAsks) return o->intersect(r, h, tmin);
-    Object3D::GridMark& mark = o->gridMark;
-    if (mark.tests >= 0 && mark.walk == walk) {
+bool Grid::ask(std::uint32_t n, const Ray& r, Hit& h, float tmin, Walk& walk) const {
+    const Listed& entry = listed[n];
+    if (!skipRepeatedAsks) return entry.object->intersect(r, h, tmin);
+    if (entry.tests >= 0 && walk.askedIn[n] == walk.number) {
         // Its nearest hit beyond tmin is fixed for the ray and h.t has not
         // grown since the earlier ask, so the answer is false again.
-        RayTracingStats::AddNumIntersections(static_cast<unsigned long long>(mark.tests));
+        RayTracingStats::AddNumIntersections(static_cast<unsigned long long>(entry.tests));
         return false;
     }
     float earlierT = h.getT();
-    bool hit = o->intersect(r, h, tmin);
-    if (mark.tests >= 0) {
-        mark.walk = walk;
+    bool hit = entry.object->intersect(r, h, tmin);
+    if (entry.tests >= 0) {
+        walk.askedIn[n] = walk.number;
     } else if (!(h.getT() <= earlierT)) {
         // Only a nested grid's visualisation moves a hit farther; then no
         // earlier answer of this walk is settled any more.
-        walk = nextWalk();
+        walk.number = walk.stamps.nextWalk();
     }
     return hit;
 }

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "accel/MarchingInfo.h"
+#include "accel/cell_lists.h"
 #include "geometry/Object3D.h"
-#include "geometry/object3dvector.h"
 #include "math/vectors.h"
 
 class Group;
 class Material;
+class WalkStamps;
 
 // A uniform grid of nx x ny x nz equal cells over a box. Each cell lists the
 // objects whose bounding boxes overlap it (groups flattened, transforms and
@@ -19,6 +21,9 @@ class Material;
 // not own the objects it lists.
 class Grid : public Object3D {
 public:
+    // The most cells a grid may have, nx * ny * nz.
+    static constexpr double MAX_CELLS = 1 << 20;
+
     // Every cell starts with an empty list and a false flag; m is borrowed.
     Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m);
     ~Grid() override;
@@ -37,8 +42,11 @@ public:
     // The objects asked depend on the cells the ray passes.
     int intersectionTestCount() const override { return -1; }
 
+    // Lists every object of the tree below group (see insertObject).
     void insertGroup(Group* group);
-    // Lists o in every cell its box overlaps, clamped to the grid.
+    // Lists o in every cell its box overlaps, clamped to the grid, after the
+    // objects listed before. Each call rebuilds the cell lists: a whole tree
+    // goes in with one insertGroup.
     void insertObject(Object3D* o);
     // Flags every cell whose centre lies in the sphere (surface included).
     void rasterizeSphere(Vec3f center, float radius);
@@ -51,7 +59,8 @@ public:
     Vec3f getMin() const { return min; }
     Vec3f getMax() const { return max; }
     Vec3f getDim() const { return dim; }
-    const Object3DVector& getObjects(int i, int j, int k) const { return objects[cellIndex(i, j, k)]; }
+    // The objects listed in cell (i, j, k), in insertion order.
+    std::vector<Object3D*> getObjects(int i, int j, int k) const;
     bool getCell(int i, int j, int k) const { return cells[cellIndex(i, j, k)]; }
     BoundingBox getCellBox(int i, int j, int k) const;
 
@@ -66,19 +75,38 @@ public:
     bool skipRepeatedAsks = true;
 
 private:
+    // An object of the grid's table. Its number is its index in the table,
+    // which is in insertion order; the cell lists hold numbers.
+    struct Listed {
+        Object3D* object;
+        int tests;  // its intersectionTestCount, taken when it was listed
+    };
+    // The bookkeeping of one walk for skipping repeated asks: the stamp of
+    // every listed object in the calling thread's context, and this walk's number.
+    struct Walk {
+        WalkStamps& stamps;
+        std::uint64_t* askedIn;
+        std::uint64_t number;
+    };
+
     std::size_t cellIndex(int i, int j, int k) const {
         return (static_cast<std::size_t>(i) * ny + j) * nz + k;
     }
-    // Asks o for this walk, or skips an ask repeated within it (see skipRepeatedAsks).
-    bool ask(Object3D* o, const Ray& r, Hit& h, float tmin, unsigned long long& walk);
+    CellRange cellRangeOf(const BoundingBox& box) const;
+    // Adds o to the table, without rebuilding the cell lists.
+    void listObject(Object3D* o);
+    void listGroup(Group* group);
+    // Rebuilds the cell lists from the table and sets the flags of the cells they fill.
+    void fillCells();
+    // Asks listed object n for this walk, or skips an ask repeated within it (see skipRepeatedAsks).
+    bool ask(std::uint32_t n, const Ray& r, Hit& h, float tmin, Walk& walk) const;
 
     Vec3f min;
     Vec3f max;
     Vec3f dim;
-    // The first blocks of the cell lists; declared before them to outlive them.
-    Object3DVector::Slab slab;
-    std::unique_ptr<Object3DVector[]> objects;  // cell (i, j, k) at cellIndex(i, j, k)
+    std::vector<Listed> listed;
     int nx, ny, nz;
+    CellLists lists;  // of the numbers in listed
     Material* m;
     std::vector<bool> cells;  // one bit per cell, at cellIndex(i, j, k)
     std::unique_ptr<Material> ownedMaterial;  // set by make

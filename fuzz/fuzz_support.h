@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the fuzz targets: a failed check is a clean outcome for a fuzzer,
 // so checks throw instead of ending the process, and every target runs in a
-// scratch directory of its own with standard output discarded.
+// scratch directory of its own (under TMPDIR, removed when the process
+// exits) with standard output discarded.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,8 @@ struct Stopped {
 };
 
 // Installs the throwing check handler, silences standard output and moves
-// into a fresh scratch directory. Idempotent; call it at the start of every input.
+// into a fresh scratch directory, removed again at exit. Idempotent; call it
+// at the start of every input.
 void prepare();
 
 // Writes bytes to a file in the scratch directory, replacing it.

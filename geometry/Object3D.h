@@ -35,13 +35,6 @@ public:
     bool isGroup = false;
     bool isTri = false;
     Material* material = nullptr;  // borrowed; null for groups, transforms and grids
-    // Bookkeeping of the grids listing this object, so that a walk need not
-    // ask it again in a later cell (Grid::ask): the walk that last asked it
-    // (0: none) and its intersectionTestCount, taken when it was listed.
-    struct GridMark {
-        unsigned long long walk = 0;
-        int tests = -1;
-    } gridMark;
 
 protected:
     // The protocol's acceptance test, both bounds strict: of two surfaces at

@@ -3,14 +3,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
+
+#include "base/exclusive_file.h"
+#include "base/pending_removal.h"
 
 namespace {
 
@@ -37,11 +43,16 @@ void checkPixelBytesPresent(FILE* file, int width, int height) {
     for (unsigned long long i = 0; i < needed; i++) ReadByte(file);
 }
 
+// The last four characters of a name, or "" for a shorter one.
+const char* extensionOf(const char* filename) {
+    std::size_t length = std::strlen(filename);
+    return length >= 4 ? filename + length - 4 : "";
+}
+
 // Every save and load first checks the name and its suffix (case-sensitive).
 void checkFileName(const char* filename, const char* suffix) {
     CHECK(filename != NULL);
-    std::size_t length = std::strlen(filename);
-    const char* ext = length >= 4 ? filename + length - 4 : "";
+    const char* ext = extensionOf(filename);
     if (!std::strcmp(suffix, ".ppm")) {
         CHECK(!strcmp(ext,".ppm"));
     } else {
@@ -63,21 +74,38 @@ std::string replacedFile(const char* target) {
     return error ? std::string(target) : resolved.string();
 }
 
-// An image file being written under the name "<target>.tmp<pid>" beside its
-// target, renamed into place by commit() once complete. Until then the
-// target is untouched, and the temporary file is removed if the write fails:
-// by the destructor when a check handler throws, and by an exit handler when
-// the check ends the program (exit runs no destructors of the stack). The new
-// file keeps the permissions of the one it replaces.
+// The folder a path names its file in: "." for a bare name.
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Zero when the folder takes a file of this path's name, else the errno of
+// the refusal: a name longer than the folder's file system allows would
+// otherwise be found only by the rename, after the whole file is written.
+int nameTooLong(const std::string& path, const std::string& folder) {
+    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    std::size_t slash = path.rfind('/');
+    std::size_t length = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    return longest > 0 && length > std::size_t(longest) ? ENAMETOOLONG : 0;
+}
+
+// An image file being written under a fresh name of its own beside its
+// target (see base/exclusive_file.h), renamed into place by commit() once
+// complete. Until then the target is untouched, and the temporary file is
+// removed if the write does not finish: by the destructor when a check
+// handler throws, and by PendingRemoval when a check or a signal ends the
+// program. The new file keeps the permissions of the one it replaces.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const char* target)
-        : targetPath(replacedFile(target)), temporaryPath(targetPath + ".tmp" + std::to_string(getpid())) {
-        registerExitHandler();
-        FILE* file = std::fopen(temporaryPath.c_str(), "wb");
+    explicit TemporaryFile(const char* target) : targetPath(replacedFile(target)) {
+        const std::string folder = folderOf(targetPath);
+        int error = create(folder);
+        FILE* file = stream;
+        if (file == NULL)
+            check::inputError(target, "cannot write the image in folder \"" + folder + "\": " + std::strerror(error));
         CHECK(file != NULL);
-        stream = file;
-        pending = this;
         struct stat replaced;
         if (stat(targetPath.c_str(), &replaced) == 0) fchmod(fileno(file), replaced.st_mode & 07777);
     }
@@ -92,36 +120,47 @@ public:
         int closed = std::fclose(stream);
         stream = nullptr;
         CHECK(closed == 0);
-        int renamed = std::rename(temporaryPath.c_str(), targetPath.c_str());
+        int renamed;
+        {
+            SignalsHeld held;
+            renamed = std::rename(temporaryPath.c_str(), targetPath.c_str());
+            if (renamed == 0) pending.reset();
+        }
         CHECK(renamed == 0);
-        pending = nullptr;
     }
 
 private:
+    // Makes the file and records it for removal as one step; the errno of a
+    // failure, or zero.
+    int create(const std::string& folder) {
+        if (int error = nameTooLong(targetPath, folder)) return error;
+        SignalsHeld held;
+        ExclusiveFile created = createExclusiveFile(folder, 0666);
+        if (created.descriptor < 0) return errno;
+        temporaryPath = created.path;
+        pending.emplace(temporaryPath);
+        stream = fdopen(created.descriptor, "wb");
+        if (stream != nullptr) return 0;
+        int error = errno;
+        close(created.descriptor);
+        discard();
+        return error;
+    }
+
     void discard() {
-        if (pending != this) return;
-        pending = nullptr;
+        if (!pending) return;
+        SignalsHeld held;
         if (stream != nullptr) std::fclose(stream);
         stream = nullptr;
         std::remove(temporaryPath.c_str());
+        pending.reset();
     }
-
-    static void discardPending() {
-        if (pending != nullptr) pending->discard();
-    }
-    static void registerExitHandler() {
-        static bool registered = (std::atexit(discardPending) == 0);
-        (void)registered;
-    }
-
-    static TemporaryFile* pending;  // the file being written, if any
 
     std::string targetPath;
     std::string temporaryPath;
     FILE* stream = nullptr;
+    std::optional<PendingRemoval> pending;  // set from creation until rename or removal
 };
-
-TemporaryFile* TemporaryFile::pending = nullptr;
 
 // The four header lines of a PPM are read with a line reader of at most 99
 // characters; a line that cannot be read reads as empty.
@@ -259,6 +298,13 @@ void Image::SaveTGA(const char* filename) const {
         WriteByte(file, ClampColorComponent(v.r()));
     });
     output.commit();
+}
+
+void Image::CheckTGAName(const char* filename) {
+    if (filename != NULL && std::strcmp(extensionOf(filename), ".tga") != 0)
+        check::inputError(filename, "an image file name must end in \".tga\"");
+    checkFileName(filename, ".tga");
+    TemporaryFile probe(filename);  // removed again: creating it is the writer's test of the folder
 }
 
 std::unique_ptr<Image> Image::LoadTGA(const char* filename) {

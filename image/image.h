@@ -43,10 +43,19 @@ public:
 
     // Binary PPM ("P6", one comment line, "w h", "255", then RGB bytes) and
     // uncompressed 24-bit TGA (BGR bytes, top row first). The file is written
-    // under a temporary name beside `filename` and renamed into place when
-    // complete, so a failed write leaves whatever stood there before.
+    // under a fresh temporary name in the folder of `filename` (of the file
+    // it points to, for a symbolic link) and renamed into place when
+    // complete, so a failed or interrupted write leaves whatever stood there
+    // before and no temporary file. A folder that takes no new file is
+    // reported on a line of its own, naming the file, before the check.
     void SavePPM(const char* filename) const;
     void SaveTGA(const char* filename) const;
+
+    // The checks SaveTGA makes on its name and folder, made before the work
+    // whose result it will write: the suffix, and that a temporary file can
+    // be created (it is removed again at once). Each refusal is a line
+    // naming the file, then the writer's own check.
+    static void CheckTGAName(const char* filename);
 
     // Read exactly the variants the writers produce.
     static std::unique_ptr<Image> LoadPPM(const char* filename);

@@ -84,6 +84,16 @@ void runBatch(const char* listFile, const DriverConfig& config) {
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
+void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& config) {
+    if (line.sceneFile == nullptr) {
+        runBatch(line.listFile != nullptr ? line.listFile : fixedList, config);
+        return;
+    }
+    if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
+    renderEntry(line.sceneFile, line.imageFile, config);
+    if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
+}
+
 void renderAll(const char* filename, const DriverConfig& config) {
     CHECK(filename != NULL);
     const std::size_t length = std::strlen(filename);

@@ -10,6 +10,7 @@
 #include "base/stage.h"
 #include "geometry/Group.h"
 #include "image/image.h"
+#include "programs/command_line.h"
 #include "programs/render.h"
 
 class SceneParser;
@@ -26,6 +27,11 @@ struct DriverConfig {
 
 // A program's whole run: its start line, renderAll(listFile), its end line.
 void runBatch(const char* listFile, const DriverConfig& config);
+
+// A batch program's run for its command line: runBatch on the list named
+// there or else on fixedList; for a scene and an image named there, the run
+// a list of that one entry would give.
+void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& config);
 
 // Renders every entry of the list file `filename`, printing
 // "RENDERING <scene> --> <image>" before each (and, with statistics, the

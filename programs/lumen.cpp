@@ -7,9 +7,10 @@
 #define MAX_BOUNCES 5
 #define MIN_WEIGHT 0.01f
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
     const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, true};  // lumen always casts shadows
     const DriverConfig config{Stage::Lumen, rayTrace, RESOLUTION, 0, tracer, nullptr, "RENDERING COMPLETE"};
-    runBatch(LIST_FILE, config);
+    runBatch(line, LIST_FILE, config);
     return 0;
 }

@@ -4,8 +4,9 @@
 #define LIST_FILE "scene_list.txt"
 #define RESOLUTION 512
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
     const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, TraceSettings{}, nullptr, nullptr};
-    runBatch(LIST_FILE, config);
+    runBatch(line, LIST_FILE, config);
     return 0;
 }

@@ -1,11 +1,14 @@
 // silhouette: the depth image of the spheres of "scene4.txt".
+#include "programs/command_line.h"
 #include "programs/depth.h"
 
 #define SCENE_FILE "scene4.txt"
 #define DEPTH_IMAGE "scene4_depth.tga"
 #define RESOLUTION 512
 
-int main() {
-    renderDepthImage(SCENE_FILE, DEPTH_IMAGE, RESOLUTION);
+int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Single);
+    const bool named = line.sceneFile != nullptr;
+    renderDepthImage(named ? line.sceneFile : SCENE_FILE, named ? line.imageFile : DEPTH_IMAGE, RESOLUTION);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "image/image.h"
 #include "preview/glCanvas.h"
+#include "programs/command_line.h"
 #include "programs/render.h"
 #include "scene/scene_parser.h"
 
@@ -24,10 +25,13 @@ void renderFunction() {
 
 }  // namespace
 
+#define SCENE_FILE "scene2_bunny_mesh_5k.txt"
+
 int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer);
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
-    scene = new SceneParser("scene2_bunny_mesh_5k.txt", Stage::Studio);
+    scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio);
     // The window shows the scene through its camera and draws its root group.
     checkRenderable(scene);
     GLCanvas* canvas = new GLCanvas();

@@ -9,10 +9,11 @@
 #define MIN_WEIGHT 0.01f
 #define CAST_SHADOWS 1
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
     const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
     const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION,
                               tracer, "--PROGRAM STARTED--", "--PROGRAM COMPLETE--"};
-    runBatch(LIST_FILE, config);
+    runBatch(line, LIST_FILE, config);
     return 0;
 }

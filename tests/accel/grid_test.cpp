@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,12 +19,7 @@ using grid_test::Scene;
 namespace {
 
 // The objects listed in cell (i, j, k), in list order.
-std::vector<Object3D*> listed(const Grid& grid, int i, int j, int k) {
-    std::vector<Object3D*> result;
-    const Object3DVector& list = grid.getObjects(i, j, k);
-    for (int n = 0; n < list.getNumObjects(); ++n) result.push_back(list.getObject(n));
-    return result;
-}
+std::vector<Object3D*> listed(const Grid& grid, int i, int j, int k) { return grid.getObjects(i, j, k); }
 
 // Calls visit(i, j, k) for every cell.
 template <typename Visit>
@@ -56,9 +52,9 @@ TEST(GridMake, OneUnitSphereIsListedInEveryCellItsBoxCovers) {
     }
 }
 
-TEST(GridMake, CellListsOutgrowTheirFirstTenSlotsInInsertionOrder) {
+TEST(GridMake, CellListsHoldMoreThanTenObjectsInInsertionOrder) {
     // Twelve concentric spheres: every cell of the 2 x 2 x 2 grid lists all
-    // of them, so each list leaves its first block for one of 20 slots.
+    // of them, more than the ten slots a cell list starts with.
     Scene scene;
     Material* material = scene.material(Vec3f(1, 1, 1));
     std::vector<Object3D*> spheres;
@@ -67,7 +63,6 @@ TEST(GridMake, CellListsOutgrowTheirFirstTenSlotsInInsertionOrder) {
 
     forEachCell(*grid, [&](int i, int j, int k) {
         EXPECT_EQ(listed(*grid, i, j, k), spheres) << i << j << k;
-        EXPECT_EQ(grid->getObjects(i, j, k).getMaxObjects(), 20) << i << j << k;
     });
 }
 
@@ -130,8 +125,8 @@ TEST(GridMake, PlaneFillsTheLayerThatHoldsZeroWhateverItsOffset) {
         int planeCells = 0;
         int outsideLayer = 0;
         forEachCell(*grid, [&](int i, int j, int k) {
-            const Object3DVector& list = grid->getObjects(i, j, k);
-            if (list.getNumObjects() > 0 && list.getObject(0) == plane) {
+            std::vector<Object3D*> list = grid->getObjects(i, j, k);
+            if (!list.empty() && list.front() == plane) {
                 ++planeCells;
                 if (j != 25) ++outsideLayer;
             }
@@ -169,7 +164,7 @@ TEST(GridInsert, BoxesAreTruncatedTowardZeroAndClampedToTheGrid) {
         grid.insertObject(triangle);
         forEachCell(grid, [&](int i, int j, int k) {
             bool expected = c.i0 <= i && i <= c.i1 && (j == 1 || j == 2) && (k == 1 || k == 2);
-            EXPECT_EQ(grid.getObjects(i, j, k).getNumObjects(), expected ? 1 : 0) << i << j << k;
+            EXPECT_EQ(grid.getObjects(i, j, k).size(), expected ? 1 : 0) << i << j << k;
             EXPECT_EQ(grid.getCell(i, j, k), expected) << i << j << k;
         });
     }
@@ -184,7 +179,7 @@ TEST(GridRasterizeSphere, FlagsTheCellsWhoseCentresLieInTheSphere) {
         forEachCell(grid, [&](int i, int j, int k) {
             bool central = (i == 1 || i == 2) && (j == 1 || j == 2) && (k == 1 || k == 2);
             EXPECT_EQ(grid.getCell(i, j, k), central && radius == 1.0f) << i << j << k;
-            EXPECT_EQ(grid.getObjects(i, j, k).getNumObjects(), 0);
+            EXPECT_EQ(grid.getObjects(i, j, k).size(), 0);
         });
     }
 }
@@ -229,11 +224,30 @@ TEST(GridConstruction, RefusesCellCountsThatAreNotPositiveOrTooLarge) {
     const Case cases[] = {
         {0, 1, 1, "nx > 0 && ny > 0 && nz > 0"},
         {4, -2, 4, "nx > 0 && ny > 0 && nz > 0"},
-        {512, 512, 513, "static_cast<double>(nx) * ny * nz <= MAX_CELLS"},  // one layer past 2^27
-        {2000000000, 2000000000, 2000000000, "static_cast<double>(nx) * ny * nz <= MAX_CELLS"},
+        {1024, 1024, 2, "static_cast<double>(nx) * ny * nz <= Grid::MAX_CELLS"},  // one layer past 2^20
+        {2000000000, 2000000000, 2000000000, "static_cast<double>(nx) * ny * nz <= Grid::MAX_CELLS"},
+        {4194304, 2097152, 2097152, "static_cast<double>(nx) * ny * nz <= Grid::MAX_CELLS"},  // 2^64, 0 in 64 bits
     };
     for (const Case& c : cases) {
         EXPECT_EQ(grid_test::failedCheck([&] { Grid(Vec3f(0, 0, 0), Vec3f(1, 1, 1), c.nx, c.ny, c.nz, nullptr); }),
                   c.check);
+    }
+}
+
+TEST(GridInsert, RefusesObjectsWhoseBoxIsNotFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    Scene scene;
+    Material* material = scene.material(Vec3f(1, 1, 1));
+    Object3D* objects[] = {
+        scene.make<Sphere>(Vec3f(nan, 0, 0), 1.0f, material),
+        scene.make<Sphere>(Vec3f(0, 0, 0), infinity, material),
+        scene.make<Triangle>(Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, -infinity, 0), material),
+        scene.make<Transform>(Matrix::MakeScale(Vec3f(nan, 1, 1)), scene.make<Sphere>(Vec3f(0, 0, 0), 1.0f, material)),
+    };
+    for (Object3D* object : objects) {
+        object->setBounds();
+        Grid grid(Vec3f(0, 0, 0), Vec3f(4, 4, 4), 4, 4, 4, material);
+        EXPECT_EQ(grid_test::failedCheck([&] { grid.insertObject(object); }), "boxIsFinite");
     }
 }

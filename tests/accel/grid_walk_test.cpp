@@ -206,6 +206,43 @@ TEST(GridWalk, NestedVisualisationMovingTheHitFartherIsWalkedLikeThePlainWalk) {
     EXPECT_EQ(skipping.traversed, plain.traversed);
 }
 
+TEST(GridWalk, AGridWhoseCellsListNothingAddsOnlyTheCountsOfTheWalksSetUp) {
+    // Unit cells from 0 to 4 with the central cells flagged, as a scene
+    // file's grid is, and once more with an object listed nowhere (its box
+    // lies beyond the high x side). A walk counts one traversal for a ray
+    // that misses the grid and two for one that meets it; its steps count
+    // nothing and nothing in the cells can answer.
+    struct Case {
+        const char* name;
+        Vec3f origin;
+        Vec3f dir;
+        unsigned long long traversed;
+    };
+    const Case cases[] = {
+        {"enters and crosses it", Vec3f(-1, 1.5f, 1.5f), Vec3f(1, 0, 0), 2},
+        {"starts inside", Vec3f(2.5f, 2.5f, 2.5f), Vec3f(0, 0, 1), 2},
+        {"misses it", Vec3f(-1, 5, 1.5f), Vec3f(1, 0, 0), 1},
+    };
+    Scene scene;
+    Material* material = scene.material(Vec3f(1, 1, 1));
+    Triangle* beyond = scene.make<Triangle>(Vec3f(5, 1, 1), Vec3f(6, 1, 1), Vec3f(6, 2, 1), material);
+    beyond->setBounds();
+    for (bool withObject : {false, true}) {
+        Grid grid(Vec3f(0, 0, 0), Vec3f(4, 4, 4), 4, 4, 4, material);
+        grid.rasterizeSphere(Vec3f(2, 2, 2), 1);
+        if (withObject) grid.insertObject(beyond);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(withObject);
+            Answer answer = ask(grid, Ray(c.dir, c.origin), 0);
+            EXPECT_FALSE(answer.hit);
+            EXPECT_TRUE(std::isinf(answer.h.getT()));
+            EXPECT_EQ(answer.intersections, 0u);
+            EXPECT_EQ(answer.traversed, c.traversed);
+        }
+    }
+}
+
 TEST(GridWalk, RenderGridHitsTheFirstFlaggedCellWhereTheRayEntersIt) {
     struct Case {
         const char* name;

@@ -1,90 +1,22 @@
 #include "image/image.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/image/image_files_support.h"
 #include "tests/support/check_capture.h"
 
+using image_test::Bytes;
+using image_test::grey;
+using image_test::ImageFiles;
+using image_test::namesIn;
+using image_test::readFile;
+using image_test::writeFile;
 using test_support::failedCheck;
-
-namespace fs = std::filesystem;
-
-namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void writeFile(const fs::path& path, const std::string& text) { writeFile(path, Bytes(text.begin(), text.end())); }
-
-std::vector<std::string> namesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Each test works in a fresh directory with the throwing check handler.
-class ImageFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "image_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(const char* name) const { return (dir / name).string(); }
-
-    fs::path dir;
-
-private:
-    test_support::ThrowingChecks throwing;
-};
-
-// A 100 x 100 image: 30018 bytes as TGA, well past one stdio buffer.
-Image grey() {
-    Image image(100, 100);
-    image.SetAllPixels(Vec3f(0.5f, 0.5f, 0.5f));
-    return image;
-}
-
-// Lets regular files grow to `bytes` only; writes beyond fail with EFBIG
-// instead of raising SIGXFSZ.
-void limitFileSize(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-void unlimitFileSize() {
-    rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-}  // namespace
 
 TEST(ClampColorComponent, TruncatesTheScaledValueAndLimitsItToAByte) {
     struct Case {
@@ -292,49 +224,5 @@ TEST_F(ImageFiles, SavingReplacesAnExistingFileAndLeavesNothingElse) {
     writeFile(path("picture.tga"), std::string("old contents"));
     grey().SaveTGA(path("picture.tga").c_str());
     EXPECT_EQ(readFile(path("picture.tga")).size(), 30018u);
-    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"picture.tga"});
-}
-
-TEST_F(ImageFiles, FailedWriteLeavesTheExistingFileUnchanged) {
-    const std::string old = "a good picture that must survive";
-    for (const char* name : {"picture.tga", "picture.ppm"}) {
-        writeFile(path(name), old);
-        limitFileSize(1000);
-        std::string failed = failedCheck([&] {
-            if (std::string(name).find(".tga") != std::string::npos) grey().SaveTGA(path(name).c_str());
-            else grey().SavePPM(path(name).c_str());
-        });
-        unlimitFileSize();
-        EXPECT_EQ(failed, "success == 1") << name;
-        EXPECT_EQ(readFile(path(name)), Bytes(old.begin(), old.end())) << name;
-    }
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.ppm", "picture.tga"}));
-}
-
-TEST_F(ImageFiles, WritingThroughALinkReplacesTheFileItPointsToAndKeepsItsPermissions) {
-    writeFile(path("real.tga"), std::string("old"));
-    fs::permissions(path("real.tga"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::create_symlink(path("real.tga"), path("link.tga"));
-    grey().SaveTGA(path("link.tga").c_str());
-    EXPECT_TRUE(fs::is_symlink(path("link.tga")));
-    EXPECT_EQ(fs::file_size(path("real.tga")), 18u + 3u * grey().Width() * grey().Height());
-    EXPECT_EQ(fs::status(path("real.tga")).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"link.tga", "real.tga"}));
-}
-
-using ImageFilesDeathTest = ImageFiles;
-
-TEST_F(ImageFilesDeathTest, FailedWriteThatEndsTheProgramLeavesTheExistingFileUnchanged) {
-    const std::string old = "a good picture that must survive";
-    writeFile(path("picture.tga"), old);
-    check::setHandler(nullptr);
-    EXPECT_EXIT(
-        {
-            limitFileSize(1000);
-            grey().SaveTGA(path("picture.tga").c_str());
-        },
-        ::testing::ExitedWithCode(1), "Check `success == 1' failed");
-    EXPECT_EQ(readFile(path("picture.tga")), Bytes(old.begin(), old.end()));
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"picture.tga"});
 }

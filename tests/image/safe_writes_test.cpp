@@ -1,0 +1,245 @@
+// Image writes under faults and attack: a write that fails, runs into the
+// file-size limit or is interrupted by a signal leaves the file it would
+// have replaced as it was and no temporary file; links planted where a
+// temporary file might be expected are never followed; names as long as the
+// system allows are written; and CheckTGAName refuses early what the writer
+// would refuse late.
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/image.h"
+#include "tests/image/image_files_support.h"
+#include "tests/support/check_capture.h"
+
+using image_test::Bytes;
+using image_test::grey;
+using image_test::ImageFiles;
+using image_test::limitFileSize;
+using image_test::namesIn;
+using image_test::readFile;
+using image_test::unlimitFileSize;
+using image_test::writeFile;
+using test_support::failedCheck;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ImageFilesDeathTest = ImageFiles;
+
+const std::string kOld = "a good picture that must survive";
+
+// The names in `folder` while a write to `target` is under way: the
+// file-size limit fails the write after its first 1000 bytes, and the
+// failed check looks into the folder before the failure unwinds.
+std::vector<std::string> namesDuringAWrite(const std::string& target, const fs::path& folder) {
+    static fs::path watched;
+    static std::vector<std::string> seen;
+    watched = folder;
+    seen.clear();
+    check::Handler previous = check::setHandler([](const check::Failure& failure) {
+        seen = namesIn(watched);
+        throw test_support::CheckFailed{failure.expression, failure.file, failure.status};
+    });
+    limitFileSize(1000);
+    try {
+        grey().SaveTGA(target.c_str());
+    } catch (const test_support::CheckFailed&) {
+    }
+    unlimitFileSize();
+    check::setHandler(previous);
+    return seen;
+}
+
+// The name in `names` that is not in `known`, or "".
+std::string theNewName(const std::vector<std::string>& names, const std::vector<std::string>& known) {
+    for (const std::string& name : names)
+        if (std::find(known.begin(), known.end(), name) == known.end()) return name;
+    return "";
+}
+
+// A check handler that raises a signal, standing for one that arrives while
+// the file is being written.
+int signalToRaise = 0;
+void raiseTheSignal(const check::Failure&) { raise(signalToRaise); }
+
+}  // namespace
+
+TEST_F(ImageFiles, FailedWriteLeavesTheExistingFileUnchanged) {
+    sighandler_t fileSizeBefore = std::signal(SIGXFSZ, SIG_DFL);
+    for (const char* name : {"picture.tga", "picture.ppm"}) {
+        writeFile(path(name), kOld);
+        limitFileSize(1000);  // SIGXFSZ would end this process if the writer did not ignore it
+        std::string failed = failedCheck([&] {
+            if (std::string(name).find(".tga") != std::string::npos) grey().SaveTGA(path(name).c_str());
+            else grey().SavePPM(path(name).c_str());
+        });
+        unlimitFileSize();
+        EXPECT_EQ(failed, "success == 1") << name;
+        EXPECT_EQ(readFile(path(name)), Bytes(kOld.begin(), kOld.end())) << name;
+    }
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.ppm", "picture.tga"}));
+    EXPECT_EQ(std::signal(SIGXFSZ, fileSizeBefore), SIG_DFL);  // and put back after the write
+}
+
+TEST_F(ImageFiles, WritingThroughALinkReplacesTheFileItPointsToAndKeepsItsPermissions) {
+    writeFile(path("real.tga"), std::string("old"));
+    fs::permissions(path("real.tga"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(path("real.tga"), path("link.tga"));
+    grey().SaveTGA(path("link.tga").c_str());
+    EXPECT_TRUE(fs::is_symlink(path("link.tga")));
+    EXPECT_EQ(fs::file_size(path("real.tga")), 18u + 3u * grey().Width() * grey().Height());
+    EXPECT_EQ(fs::status(path("real.tga")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"link.tga", "real.tga"}));
+}
+
+TEST_F(ImageFiles, TheTemporaryFileIsAFreshShortNameInTheFolderOfTheFileReplaced) {
+    fs::create_directory(dir / "pictures");
+    writeFile(dir / "pictures" / "real.tga", kOld);
+    fs::create_symlink(dir / "pictures" / "real.tga", dir / "link.tga");
+
+    const std::string first = theNewName(namesDuringAWrite(path("link.tga"), dir / "pictures"), {"real.tga"});
+    const std::string second = theNewName(namesDuringAWrite(path("link.tga"), dir / "pictures"), {"real.tga"});
+    EXPECT_EQ(first.rfind(".tmp", 0), 0u) << first;
+    EXPECT_EQ(first.size(), 16u) << first;
+    EXPECT_EQ(second.size(), 16u) << second;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(namesDuringAWrite(path("link.tga"), dir), (std::vector<std::string>{"link.tga", "pictures"}));
+
+    EXPECT_EQ(namesIn(dir / "pictures"), std::vector<std::string>{"real.tga"});
+    EXPECT_EQ(readFile(dir / "pictures" / "real.tga"), Bytes(kOld.begin(), kOld.end()));
+}
+
+TEST_F(ImageFiles, LinksPlantedAtPredictableTemporaryNamesAreNeverFollowed) {
+    writeFile(path("victim.txt"), kOld);
+    const std::string pid = std::to_string(getpid());
+    const std::vector<std::string> planted = {
+        "out.tga.tmp" + pid, "out.tga.tmp", "out.tga~", ".out.tga.tmp", ".out.tga.swp", "out.tmp", ".tmp",
+        ".tmp" + pid,        "out.tga.new", "#out.tga#",
+    };
+    for (const std::string& name : planted) fs::create_symlink(path("victim.txt"), path(name));
+    fs::create_symlink(path("made-by-the-write.txt"), path(".tmp0"));  // a link to nothing yet
+
+    grey().SaveTGA(path("out.tga").c_str());
+
+    EXPECT_EQ(readFile(path("victim.txt")), Bytes(kOld.begin(), kOld.end()));
+    EXPECT_FALSE(fs::exists(path("made-by-the-write.txt")));
+    EXPECT_FALSE(fs::is_symlink(path("out.tga")));
+    EXPECT_EQ(fs::file_size(path("out.tga")), 30018u);
+    for (const std::string& name : planted) EXPECT_TRUE(fs::is_symlink(path(name))) << name;
+    EXPECT_EQ(namesIn(dir).size(), planted.size() + 3);  // the links, the victim and the image
+}
+
+TEST_F(ImageFiles, NamesAsLongAsTheSystemAllowsAreWritten) {
+    const std::size_t longest = std::size_t(pathconf(dir.c_str(), _PC_NAME_MAX));
+    ASSERT_GE(longest, 251u);
+    for (std::size_t length : {std::size_t(251), longest}) {
+        const std::string name = std::string(length - 4, 'a') + ".tga";
+        EXPECT_EQ(failedCheck([&] { grey().SaveTGA(path(name).c_str()); }), "") << length;
+        EXPECT_EQ(fs::file_size(path(name)), 30018u) << length;
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{name}) << length;
+        fs::remove(path(name));
+    }
+    // One character more is refused before anything is written.
+    const std::string tooLong = std::string(longest - 3, 'a') + ".tga";
+    EXPECT_EQ(failedCheck([&] { grey().SaveTGA(path(tooLong).c_str()); }), "file != NULL");
+    EXPECT_TRUE(namesIn(dir).empty());
+}
+
+TEST_F(ImageFiles, CheckTGANameRefusesWhatTheWriterWouldWithALineNamingTheFile) {
+    writeFile(path("plain.txt"), std::string("a file, not a folder"));
+    const std::string longest = std::string(pathconf(dir.c_str(), _PC_NAME_MAX) - 3, 'a') + ".tga";
+    struct Case {
+        std::string name;
+        std::string expression;
+        std::string message;  // the line before the check's report
+    } cases[] = {
+        {path("upper.TGA"), "!strcmp(ext,\".tga\")", path("upper.TGA") + ": an image file name must end in \".tga\""},
+        {"tga", "!strcmp(ext,\".tga\")", "tga: an image file name must end in \".tga\""},
+        {path("nowhere/out.tga"), "file != NULL",
+         path("nowhere/out.tga") + ": cannot write the image in folder \"" + path("nowhere") +
+             "\": No such file or directory"},
+        {path("plain.txt/out.tga"), "file != NULL",
+         path("plain.txt/out.tga") + ": cannot write the image in folder \"" + path("plain.txt") +
+             "\": Not a directory"},
+        {path(longest), "file != NULL",
+         path(longest) + ": cannot write the image in folder \"" + dir.string() + "\": File name too long"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const std::string failed = failedCheck([&] { Image::CheckTGAName(c.name.c_str()); });
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(failed, c.expression) << c.name;
+        EXPECT_EQ(report.substr(0, report.find('\n')), c.message);
+        EXPECT_NE(report.find("Check `" + c.expression + "' failed."), std::string::npos) << report;
+    }
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"plain.txt"});
+    EXPECT_EQ(failedCheck([] { Image::CheckTGAName(nullptr); }), "filename != NULL");
+}
+
+TEST_F(ImageFiles, CheckTGANameLeavesAGoodNameAndItsFolderAsTheyWere) {
+    writeFile(path("old.tga"), kOld);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(failedCheck([&] {
+                  Image::CheckTGAName(path("old.tga").c_str());
+                  Image::CheckTGAName(path("new.tga").c_str());
+              }),
+              "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"old.tga"});
+    EXPECT_EQ(readFile(path("old.tga")), Bytes(kOld.begin(), kOld.end()));
+}
+
+TEST_F(ImageFilesDeathTest, AWriteBeyondTheFileSizeLimitIsReportedAndLeavesTheExistingFile) {
+    writeFile(path("picture.tga"), kOld);
+    check::setHandler(nullptr);
+    EXPECT_EXIT(
+        {
+            limitFileSize(1000);
+            grey().SaveTGA(path("picture.tga").c_str());
+        },
+        ::testing::ExitedWithCode(1), "Check `success == 1' failed");
+    EXPECT_EQ(readFile(path("picture.tga")), Bytes(kOld.begin(), kOld.end()));
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"picture.tga"});
+}
+
+TEST_F(ImageFilesDeathTest, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProgramAsTheSignalWould) {
+    writeFile(path("picture.tga"), kOld);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        EXPECT_EXIT(
+            {
+                std::signal(signal, SIG_DFL);  // a shell may start background jobs ignoring SIGINT
+                signalToRaise = signal;
+                check::setHandler(raiseTheSignal);
+                limitFileSize(1000);
+                grey().SaveTGA(path("picture.tga").c_str());
+            },
+            ::testing::KilledBySignal(signal), "")
+            << signal;
+        EXPECT_EQ(readFile(path("picture.tga")), Bytes(kOld.begin(), kOld.end())) << signal;
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"picture.tga"}) << signal;
+    }
+}
+
+TEST_F(ImageFilesDeathTest, AnIgnoredHangupLeavesTheWriteToFailAsUsual) {
+    writeFile(path("picture.tga"), kOld);
+    EXPECT_EXIT(
+        {
+            std::signal(SIGHUP, SIG_IGN);  // as nohup starts a program
+            signalToRaise = SIGHUP;
+            check::setHandler(raiseTheSignal);  // returns, so the failed check ends the program
+            limitFileSize(1000);
+            grey().SaveTGA(path("picture.tga").c_str());
+        },
+        ::testing::ExitedWithCode(1), "Check `success == 1' failed");
+    EXPECT_EQ(readFile(path("picture.tga")), Bytes(kOld.begin(), kOld.end()));
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"picture.tga"});
+}

@@ -1,0 +1,95 @@
+// The ray casters' optional command line, run through the built programs:
+// names given there act as the fixed names would, and --help, --version and
+// wrong arguments answer without reading or writing anything.
+
+#include <gtest/gtest.h>
+
+#include "tests/programs/program_test_support.h"
+
+namespace {
+
+class CommandLine : public program_test::ProgramTest {};
+
+const char* const kScene =
+    "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 4 }\n"
+    "Lights { numLights 1 DirectionalLight { direction 0 0 -1 color 1 1 1 } }\n"
+    "Background { color 0.3 0.5 0.7 ambientLight 0.2 0.2 0.2 }\n"
+    "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.6 0.4 0.2 } }\n"
+    "Group { num_objects 1 MaterialIndex 0 Sphere { center 0 0 0 radius 1 } }\n";
+
+TEST_F(CommandLine, ASceneAndAnImageRenderAsAListOfThatOneEntry) {
+    write("ball.txt", kScene);
+    write("mine.txt", "RENDER ball.txt listed.tga\n");
+    for (const char* program : {"lumen", "voxel"}) {
+        SCOPED_TRACE(program);
+        const program_test::Outcome listed = run(program, {"mine.txt"});
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        const program_test::Outcome named = run(program, {"ball.txt", "named.tga"});
+        ASSERT_EQ(named.status, 0) << named.err;
+        EXPECT_EQ(program_test::contentsOf(directory / "named.tga"), program_test::contentsOf(directory / "listed.tga"));
+        // The same lines, but for the image's name and voxel's clock lines.
+        std::vector<std::string> expected, actual;
+        for (std::string line : program_test::linesOf(listed.out))
+            if (line.find("total time") == std::string::npos && line.find("rays per second") == std::string::npos)
+                expected.push_back(line.find(" --> ") != std::string::npos ? "RENDERING ball.txt --> named.tga" : line);
+        for (std::string line : program_test::linesOf(named.out))
+            if (line.find("total time") == std::string::npos && line.find("rays per second") == std::string::npos)
+                actual.push_back(line);
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+TEST_F(CommandLine, SilhouetteTakesASceneAndAnImage) {
+    write("ball.txt",
+          "OrthographicCamera { center 0 0 14 direction 0 0 -1 up 0 1 0 size 4 }\n"
+          "Background { color 0 0 0 }\n"
+          "Group { num_objects 1 Material { diffuseColor 1 1 1 } Sphere { center 0 0 0 radius 1 } }\n");
+    const program_test::Outcome outcome = run("silhouette", {"ball.txt", "depth.tga"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // The ray through the image centre meets the sphere at t = 13: grey 1 - (13 - 12) / 5, stored as 204.
+    const std::unique_ptr<Image> image = this->image("depth.tga");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(bytesAt(*image, 256, 256), (program_test::Bytes{204, 204, 204}));
+}
+
+TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
+    for (const char* program : {"silhouette", "shapes", "lumen", "voxel", "studio"}) {
+        SCOPED_TRACE(program);
+        const program_test::Outcome help = run(program, {"--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind(std::string("usage: ") + program + " ", 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "");
+        const program_test::Outcome version = run(program, {"--version"});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string(program) + " " RT_VERSION "\n");
+    }
+}
+
+TEST_F(CommandLine, WrongArgumentsNameTheArgumentAndShowTheUsage) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {"lumen", {"-x"}, "lumen: argument 1: unknown option \"-x\""},
+        {"voxel", {"list.tga"}, "voxel: argument 1: a list name must end in \".txt\", not \"list.tga\""},
+        {"shapes", {"a.txt", "b.ppm"}, "shapes: argument 2: an image name must end in \".tga\", not \"b.ppm\""},
+        {"lumen", {"a.txt", "b.tga", "c"}, "lumen: argument 3: unexpected \"c\": at most two names are taken"},
+        {"silhouette", {"a.txt"}, "silhouette: argument 1: a scene needs an image name after it"},
+        {"studio", {"scene.obj"}, "studio: argument 1: a scene name must end in \".txt\", not \"scene.obj\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        const program_test::Outcome outcome = run(c.program, c.arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        const std::vector<std::string> lines = program_test::linesOf(outcome.err);
+        ASSERT_EQ(lines.size(), 2u) << outcome.err;
+        EXPECT_EQ(lines[0], c.firstLine);
+        EXPECT_EQ(lines[1].rfind(std::string("usage: ") + c.program + " ", 0), 0u);
+    }
+    EXPECT_EQ(std::distance(program_test::fs::directory_iterator(directory), program_test::fs::directory_iterator()), 0);
+}
+
+}  // namespace
