@@ -1,23 +1,45 @@
-# Thin wrappers over CMake; see README.md.
+# Thin wrappers over CMake; see README.md. Every target first has
+# tools/setup.sh check (as root: install) the system packages it needs.
 BUILD := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SETUP := tools/setup.sh
 
-.PHONY: all configure test demo bench fuzz clean
+# A fresh build folder is configured without the tests, which need
+# GoogleTest; `make test` switches them on, and they stay on.
+CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+GENERATED := test -f $(BUILD)/CMakeCache.txt && { test -f $(BUILD)/Makefile || test -f $(BUILD)/build.ninja; }
+TESTS_ON := grep -qs '^RT_BUILD_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt && test -f $(BUILD)/CTestTestfile.cmake
+
+.PHONY: all configure configure-tests test demo bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	@$(SETUP)
+	@$(GENERATED) || $(CONFIGURE) -DRT_BUILD_TESTS=OFF
 
-test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# A configure that fails (GoogleTest not found) switches the tests off again,
+# so that the folder still builds the programs.
+configure-tests:
+	@$(SETUP) tests
+	@$(TESTS_ON) || $(CONFIGURE) -DRT_BUILD_TESTS=ON || { $(CONFIGURE) -DRT_BUILD_TESTS=OFF > /dev/null; exit 1; }
+
+# A skipped test fails the run: whatever it needed is missing here.
+test: configure-tests
+	cmake --build $(BUILD) -j $(JOBS)
+	@{ ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS); echo $$? > $(BUILD)/ctest.status; } \
+	  | tee $(BUILD)/ctest.log
+	@if grep -q '(Skipped)$$' $(BUILD)/ctest.log; then echo "make test: skipped tests (listed above) count as failed"; exit 1; fi
+	@exit $$(cat $(BUILD)/ctest.status)
 
 demo: all
 	tools/demo.sh $(BUILD)
 
-bench: all
-	cmake --build $(BUILD) --target bench
+bench: configure
+	@$(SETUP) bench
+	@if grep -qs '^benchmark_DIR:PATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt; then $(CONFIGURE); fi
+	cmake --build $(BUILD) -j $(JOBS) --target bench
 
 # Runs every fuzz target for FUZZ_SECONDS seconds (clang build in build-fuzz/).
 FUZZ_SECONDS ?= 60

@@ -20,7 +20,7 @@ for dir in "$demo"/*/; do
   elif [ -x "$bin/$program" ]; then
     (cd "$dir" && "$bin/$program") || { echo "!!! $program failed"; status=1; }
   else
-    echo "(not built)"
+    echo "!!! $program was not built (see the configure step's messages)"; status=1
   fi
 done
 echo

@@ -8,8 +8,8 @@ set -uo pipefail
 
 need() {  # program, Debian package
   if ! command -v "$1" >/dev/null 2>&1; then
-    echo "studio demo skipped: $1 is not installed (apt-get install $2)"
-    exit 0
+    echo "studio demo: $1 is not installed (Debian package $2, which tools/setup.sh installs as root)"
+    exit 1
   fi
 }
 need Xvfb xvfb

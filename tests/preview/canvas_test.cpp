@@ -78,7 +78,7 @@ std::string sharedDirectory() {
 }
 
 TEST(CanvasDeathTest, ScreenshotShowsBackgroundAxesAndObjectWhereTheCameraPutsThem) {
-    if (!xtest::Xvfb::shared()) GTEST_SKIP() << xtest::Xvfb::reason();
+    if (!xtest::Xvfb::shared()) FAIL() << xtest::Xvfb::reason();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string dir = sharedDirectory();
     std::string scenePath = dir + "/scene.txt";

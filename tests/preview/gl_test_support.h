@@ -49,12 +49,13 @@ inline const std::string& contextUnavailable() {
     return reason;
 }
 
-// Fixture: skips without a display; starts every test from identity
+// Fixture: fails without a display (a missing tool is a failure, so that a
+// machine without one cannot pass the suite); starts every test from identity
 // matrices, no lights and OpenGL's default material.
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!contextUnavailable().empty()) GTEST_SKIP() << contextUnavailable();
+        if (!contextUnavailable().empty()) FAIL() << contextUnavailable();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);

@@ -15,7 +15,9 @@ class StudioSession {
 public:
     // "" when studio can be run under Xvfb here, otherwise why not.
     static std::string unavailable() {
-        if (access(program().c_str(), X_OK) != 0) return "studio was not built (OpenGL or GLUT not found)";
+        if (access(program().c_str(), X_OK) != 0)
+            return "studio was not built: OpenGL or GLUT was not found (Debian packages freeglut3-dev and "
+                   "libglu1-mesa-dev, which tools/setup.sh installs as root)";
         if (!Xvfb::shared()) return Xvfb::reason();
         return WindowDriver::missingReason();
     }

@@ -56,7 +56,7 @@ int differingPixels(const std::string& studioFile, const Image& reference, const
 
 TEST(StudioWindow, EachRenderIsTheLibrarysTraceFromTheCameraTheMouseMoved) {
     std::string why = xtest::StudioSession::unavailable();
-    if (!why.empty()) GTEST_SKIP() << why;
+    if (!why.empty()) FAIL() << why;
     xtest::StudioSession studio;
     studio.write("scene2_bunny_mesh_5k.txt", kScene);
     SceneParser reference(studio.path("scene2_bunny_mesh_5k.txt").c_str());

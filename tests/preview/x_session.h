@@ -151,7 +151,7 @@ private:
         }
         std::string program = findProgram("Xvfb");
         if (program.empty()) {
-            shared_reason() = "Xvfb is not installed (Debian package xvfb)";
+            shared_reason() = "Xvfb is not installed (Debian package xvfb, which tools/setup.sh installs as root)";
             return;
         }
         int fds[2];
@@ -206,7 +206,9 @@ bool waitUntil(double seconds, Condition ready) {
 class WindowDriver {
 public:
     static std::string missingReason() {
-        return findProgram("xdotool").empty() ? "xdotool is not installed (Debian package xdotool)" : "";
+        return findProgram("xdotool").empty()
+                   ? "xdotool is not installed (Debian package xdotool, which tools/setup.sh installs as root)"
+                   : "";
     }
 
     // Waits for a mapped window with this title.

@@ -28,7 +28,7 @@ class Studio : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why = xtest::StudioSession::unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
+        if (!why.empty()) FAIL() << why;
     }
     xtest::StudioSession studio;
 };

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes sure the system packages a build needs are installed, before anything
+# is built; `make`, `make demo`, `make test`, `make bench` and .ci/run call it.
+#
+#   tools/setup.sh            what the programs and `make demo` need
+#   tools/setup.sh tests      also GoogleTest, for `make test`
+#   tools/setup.sh bench      also Google Benchmark, for `make bench`
+#
+# Packages are Debian's, checked with dpkg-query. Run as root (as in CI and in
+# a fresh container) it installs the missing ones with apt-get; run as anyone
+# else it prints the apt-get command that would, and fails, so that nothing is
+# built half-way. RT_SKIP_SETUP=1 skips the check, for a system whose
+# libraries come from elsewhere.
+set -euo pipefail
+
+# The compiler and build tools; OpenGL, GLU and freeglut for studio; the
+# private X server, the window driver and the window dump that run studio
+# without a display (its demo and its tests).
+packages=(cmake g++ make
+          freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
+          xvfb xdotool x11-apps)
+for purpose in "$@"; do
+  case $purpose in
+    tests) packages+=(libgtest-dev libgmock-dev) ;;
+    bench) packages+=(libbenchmark-dev) ;;
+    *) echo "usage: tools/setup.sh [tests] [bench]" >&2; exit 2 ;;
+  esac
+done
+
+[ "${RT_SKIP_SETUP:-0}" = 1 ] && exit 0
+
+if ! command -v dpkg-query > /dev/null; then
+  echo "tools/setup.sh: no dpkg-query here, so the packages cannot be checked;" \
+       "the build needs the equivalents of the Debian packages: ${packages[*]}" >&2
+  exit 0
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=""
+  command -v sudo > /dev/null && sudo="sudo "
+  {
+    echo "tools/setup.sh: these Debian packages are missing: ${missing[*]}"
+    echo "Install them as root with"
+    echo "    ${sudo}apt-get install --no-install-recommends ${missing[*]}"
+    echo "and run make again (RT_SKIP_SETUP=1 skips this check)."
+  } >&2
+  exit 1
+fi
+
+echo "tools/setup.sh: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
