@@ -7,7 +7,8 @@
 int main() {
     const RenderLoopSettings loop{threadsSetting(), progressSetting()};
     const Shard shard = shardSetting();
-    const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, TraceSettings{}, nullptr, nullptr, loop, shard};
+    const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, TraceSettings{}, nullptr, nullptr,
+                              loop, shard};
     runBatch(LIST_FILE, config);
     return 0;
 }
