@@ -77,7 +77,8 @@ std::optional<PixelFailure> scanChunks(SharedScan& shared, const PixelJob& pixel
 
 void scanPixels(int size, const PixelJob& pixel) {
     RenderContext& caller = currentRenderContext();
-    const int threads = std::max(1, caller.loop.threads);
+    // No more workers than chunks: the rest would find nothing to do.
+    const int threads = std::clamp(caller.loop.threads, 1, std::max(1, size));
     std::vector<RenderContext> contexts(threads);
     for (RenderContext& context : contexts) context.trace = caller.trace;
     std::vector<std::optional<PixelFailure>> failures(threads);

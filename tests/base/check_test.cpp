@@ -154,7 +154,8 @@ TEST(CheckWorkerModeDeathTest, ReplayWritesTheRecordInOrderAndEndsWithItsStatus)
             dup2(STDERR_FILENO, STDOUT_FILENO);
             check::replay(*record);
         },
-        ::testing::ExitedWithCode(1), "^no inverse\nscene\\.txt:3:7: a matrix that cannot be inverted\n.*Check `value % 2 == 0' failed\\.\n$");
+        ::testing::ExitedWithCode(1),
+        "^no inverse\nscene\\.txt:3:7: a matrix that cannot be inverted\n.*Check `value % 2 == 0' failed\\.\n$");
     const std::optional<check::WorkerFailure> stopped = workerRecord([] { check::stop(3); });
     ASSERT_TRUE(stopped.has_value());
     EXPECT_EXIT(check::replay(*stopped), ::testing::ExitedWithCode(3), "^$");

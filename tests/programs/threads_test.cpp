@@ -40,6 +40,17 @@ std::string sphereScene(const std::string& color, const std::string& radius, boo
 // The list file each batch program reads.
 std::string listFileOf(const std::string& program) { return program == "voxel" ? "scenelist.txt" : "scene_list.txt"; }
 
+bool isStartOrEndLine(const std::string& line) {
+    return line == "--PROGRAM STARTED--" || line == "--PROGRAM COMPLETE--" || line == "RENDERING COMPLETE";
+}
+
+std::vector<std::string> startAndEndLines(const std::string& out) {
+    std::vector<std::string> lines = linesOf(out);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return !isStartOrEndLine(l); }),
+                lines.end());
+    return lines;
+}
+
 class Settings : public program_test::ProgramTest {
 protected:
     void copyGoldenInput(const std::string& name) const {
@@ -90,6 +101,29 @@ TEST_F(Settings, ABadValueStopsTheProgramBeforeItReadsOrWritesAnything) {
     }
 }
 
+TEST_F(Settings, ShardsAtTheEdgesOfTheirRangeAreAccepted) {
+    const struct {
+        const char* shard;
+        std::vector<std::string> images;
+    } cases[] = {
+        {"0/1", {"a.tga", "b.tga"}},
+        {"1/2", {"b.tga"}},
+        {"9999/10000", {}},
+        {"0/10000", {"a.tga"}},
+    };
+    write("s.txt", sphereScene("1 0 0", "0.5"));
+    write("scenelist.txt", "RENDER s.txt a.tga RENDER s.txt b.tga\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shard);
+        const Outcome outcome = run("voxel", {}, {std::string("RT_SHARD=") + c.shard});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(images(), c.images);
+        const std::vector<std::string> ownLines{"--PROGRAM STARTED--", "--PROGRAM COMPLETE--"};
+        EXPECT_EQ(startAndEndLines(outcome.out), ownLines);
+        for (const std::string& name : images()) std::filesystem::remove(directory / name);
+    }
+}
+
 TEST_F(Settings, TheFirstFailingPixelGivesTheOneThreadReportForEveryThreadCount) {
     copyGoldenInput("sphere.txt");
     copyGoldenInput("two_singular.txt");
@@ -116,17 +150,6 @@ TEST_F(Settings, TheFirstFailingPixelGivesTheOneThreadReportForEveryThreadCount)
         }
         std::filesystem::remove(directory / "first.tga");
     }
-}
-
-bool isStartOrEndLine(const std::string& line) {
-    return line == "--PROGRAM STARTED--" || line == "--PROGRAM COMPLETE--" || line == "RENDERING COMPLETE";
-}
-
-std::vector<std::string> startAndEndLines(const std::string& out) {
-    std::vector<std::string> lines = linesOf(out);
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return !isStartOrEndLine(l); }),
-                lines.end());
-    return lines;
 }
 
 // The output's lines without the program's start and end lines and the

@@ -9,6 +9,7 @@
 #include "accel/raytracing_stats.h"
 #include "accel/render_context.h"
 #include "base/check.h"
+#include "programs/batch.h"
 #include "programs/render.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/stdout_capture.h"
@@ -39,12 +40,16 @@ struct Rendered {
     StatCounters counts;
 };
 
-// The scene rendered with rayTrace on `threads` threads, and what it counted.
-Rendered renderOn(int threads, const TraceSettings& trace = TraceSettings{}) {
+// The scene rendered with rayTrace on `threads` threads, and what it counted;
+// throughGrid: as voxel renders, with the scene's root replaced by a group
+// holding a grid over it, which every primary and secondary ray walks.
+Rendered renderOn(int threads, const TraceSettings& trace = TraceSettings{}, bool throughGrid = false) {
     auto scene = sceneFrom(kMixedScene, Stage::Voxel);
     RayTracingStats::Initialize(1, 1, 1, 1, 1, Vec3f(), Vec3f());
+    GridRoot installed;
     Image image = [&] {
         const ImageContext context(trace, RenderLoopSettings{threads, false}, "test.tga");
+        if (throughGrid) return renderFast(23, scene.get(), 0, rayTrace, 6, installed);
         return render(23, scene.get(), 0, rayTrace);
     }();
     return {std::move(image), processRenderContext().counters};
@@ -71,16 +76,22 @@ void scanOn(int threads, int size, const PixelJob& job) {
 }  // namespace
 
 TEST(ScanLoop, EveryThreadCountGivesTheSameImageAndTheSameCounts) {
-    const Rendered one = renderOn(1);
-    EXPECT_GT(one.counts.shadowRays, 0u);
-    EXPECT_GT(one.counts.nonShadowRays, 23u * 23u) << "no secondary rays: the scene tests too little";
-    for (int threads : kThreadCounts) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        const Rendered many = renderOn(threads);
-        expectSameImage(many.image, one.image);
-        EXPECT_EQ(many.counts.nonShadowRays, one.counts.nonShadowRays);
-        EXPECT_EQ(many.counts.shadowRays, one.counts.shadowRays);
-        EXPECT_EQ(many.counts.intersections, one.counts.intersections);
+    for (bool throughGrid : {false, true}) {
+        SCOPED_TRACE(throughGrid ? "through a grid" : "through the root group");
+        const TraceSettings defaults;
+        const Rendered one = renderOn(1, defaults, throughGrid);
+        EXPECT_GT(one.counts.shadowRays, 0u);
+        EXPECT_GT(one.counts.nonShadowRays, 23u * 23u) << "no secondary rays: the scene tests too little";
+        EXPECT_EQ(one.counts.gridCellsTraversed > 0, throughGrid);
+        for (int threads : kThreadCounts) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            const Rendered many = renderOn(threads, defaults, throughGrid);
+            expectSameImage(many.image, one.image);
+            EXPECT_EQ(many.counts.nonShadowRays, one.counts.nonShadowRays);
+            EXPECT_EQ(many.counts.shadowRays, one.counts.shadowRays);
+            EXPECT_EQ(many.counts.intersections, one.counts.intersections);
+            EXPECT_EQ(many.counts.gridCellsTraversed, one.counts.gridCellsTraversed);
+        }
     }
 }
 
