@@ -38,13 +38,22 @@ IFS::IFS(const char* filename) {
         maps.emplace_back(transforms.back());
         partialSums.push_back((i == 0 ? 0.0 : partialSums.back()) + double(probability));
     }
+    for (int i = 0; i + 1 < num_transforms; i++)
+        if (!(partialSums[i] <= partialSums[i + 1])) sumsRise = false;
 }
 
 int IFS::randTransform() const { return mapFor(drand48()); }
 
 // The first map whose partial sum exceeds r, the sums added in map order
-// from 0; the last map when none does.
+// from 0; the last map when none does. When the sums never fall (no
+// probability negative or NaN), the sums up to r are the first ones, and
+// counting them, without a branch the draw decides, gives that same map.
 int IFS::mapFor(double r) const {
+    if (sumsRise) {
+        int below = 0;
+        for (int i = 0; i < num_transforms - 1; i++) below += partialSums[i] <= r;
+        return below;
+    }
     for (int i = 0; i < num_transforms; i++)
         if (partialSums[i] > r) return i;
     return num_transforms - 1;
