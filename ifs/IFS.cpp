@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "base/parallel.h"
 #include "ifs/description_reader.h"
@@ -46,8 +45,8 @@ int IFS::randTransform() const { return mapFor(drand48()); }
 
 // The first map whose partial sum exceeds r, the sums added in map order
 // from 0; the last map when none does. When the sums never fall (no
-// probability negative or NaN), the sums up to r are the first ones, and
-// counting them, without a branch the draw decides, gives that same map.
+// probability is negative or NaN), those not above r come first, and
+// counting them, with no branch that the draw decides, gives that map.
 int IFS::mapFor(double r) const {
     if (sumsRise) {
         int below = 0;
@@ -110,7 +109,8 @@ void IFS::render(Image& image, int points, int iters, int threads) const {
     const std::uint64_t moves = iters > 0 ? std::uint64_t(iters) : 0;
     start.after((2 + moves) * std::uint64_t(points)).handToCLibrary();
 
-    // Every pixel black, then the points' pixels white: each row at once.
+    // Each pixel white where a point landed and black elsewhere, the rows
+    // shared among the threads.
     runWorkers(threads, [&](int worker) {
         const Share rows = shareOf(height, worker, threads);
         for (int y = int(rows.first); y < int(rows.last); y++)
