@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "base/parallel.h"
 #include "ifs/description_reader.h"
@@ -38,13 +37,22 @@ IFS::IFS(const char* filename) {
         maps.emplace_back(transforms.back());
         partialSums.push_back((i == 0 ? 0.0 : partialSums.back()) + double(probability));
     }
+    for (int i = 0; i + 1 < num_transforms; i++)
+        if (!(partialSums[i] <= partialSums[i + 1])) sumsRise = false;
 }
 
 int IFS::randTransform() const { return mapFor(drand48()); }
 
 // The first map whose partial sum exceeds r, the sums added in map order
-// from 0; the last map when none does.
+// from 0; the last map when none does. When the sums never fall (no
+// probability is negative or NaN), those not above r come first, and
+// counting them, with no branch that the draw decides, gives that map.
 int IFS::mapFor(double r) const {
+    if (sumsRise) {
+        int below = 0;
+        for (int i = 0; i < num_transforms - 1; i++) below += partialSums[i] <= r;
+        return below;
+    }
     for (int i = 0; i < num_transforms; i++)
         if (partialSums[i] > r) return i;
     return num_transforms - 1;
@@ -101,7 +109,8 @@ void IFS::render(Image& image, int points, int iters, int threads) const {
     const std::uint64_t moves = iters > 0 ? std::uint64_t(iters) : 0;
     start.after((2 + moves) * std::uint64_t(points)).handToCLibrary();
 
-    // Every pixel black, then the points' pixels white: each row at once.
+    // Each pixel white where a point landed and black elsewhere, the rows
+    // shared among the threads.
     runWorkers(threads, [&](int worker) {
         const Share rows = shareOf(height, worker, threads);
         for (int y = int(rows.first); y < int(rows.last); y++)

@@ -61,4 +61,5 @@ private:
     std::vector<float> probabilities;  // count the file cannot back costs nothing
     std::vector<AffineMap> maps;       // the transforms, applied by their six numbers
     std::vector<double> partialSums;   // probabilities 0..i added up in double
+    bool sumsRise = true;              // each partial sum at least the one before
 };

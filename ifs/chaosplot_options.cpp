@@ -36,7 +36,7 @@ const char kUsage[] =
     "                          its probability and the nine numbers of its 3x3 matrix\n"
     "  -output <name.tga>      the image to write; the name must end in .tga\n"
     "  -size <width> <height>  the image size in pixels, 1 to 65535 (default 100 100)\n"
-    "  -points <count>         how many points are drawn (default 1000)\n"
+    "  -points <count>         how many points are drawn (default 1000, at most 2^28)\n"
     "  -iters <count>          how many times each point moves (default 10)\n"
     "  --help                  this text\n"
     "  --version               the version\n"

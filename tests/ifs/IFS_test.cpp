@@ -185,6 +185,38 @@ TEST_F(IFSTest, RandTransformPicksTheFirstPartialSumAboveTheDrawAndLeavesTheRest
     EXPECT_GT(counts[2], counts[0] + counts[1] - 200);  // about half of the draws
 }
 
+// Whatever the probabilities (rising sums, negative or NaN ones that make
+// them fall, infinities, zeros), the map is the first whose partial sum
+// exceeds the draw. The first list's first sum equals the unseeded
+// generator's first draw, 11 / 2^48, which goes to the next map.
+TEST_F(IFSTest, TheChosenMapIsTheFirstWhosePartialSumExceedsTheDrawForAnyProbabilities) {
+    const std::vector<std::vector<float>> lists = {
+        {std::ldexp(11.0f, -48), 0.5f, 0.5f}, {0.02f, 0.83f, 0.075f, 0.075f}, {0.5f, -0.25f, 0.5f, 0.25f},
+        {0, 0, 1},   {0.4f, NAN, 0.3f},      {2, 0.5f},                     {INFINITY, 0.1f},
+        {-INFINITY, INFINITY, 0.2f},         {0.1f, 0.1f},                   {1},
+    };
+    for (const std::vector<float>& list : lists) {
+        std::vector<Map> maps;
+        for (float probability : list) maps.push_back({probability, 1, 0, 0, 0, 1, 0});
+        IFS ifs(describe(maps));
+        restartDrand48();
+        Drand48 random;
+        for (int k = 0; k < 3000; k++) {
+            const double r = random.next();
+            double sum = 0;
+            int expected = int(list.size()) - 1;
+            for (size_t i = 0; i < list.size(); i++) {
+                sum += double(list[i]);
+                if (sum > r) {
+                    expected = int(i);
+                    break;
+                }
+            }
+            ASSERT_EQ(ifs.randTransform(), expected) << "list " << list[0] << "... draw " << k << ": " << r;
+        }
+    }
+}
+
 TEST_F(IFSTest, RenderDrawsStartingPointsYFirstThenMovesAllPointsOnceEachIteration) {
     const std::vector<Map> maps = {
         {0.3f, 0.5f, 0, 0, 0, 0.5f, 0},
