@@ -97,8 +97,11 @@ void Grid::listObject(Object3D* o) {
     const bool boxIsFinite = isFinite(box.getMin()) && isFinite(box.getMax());
     if (!boxIsFinite) reportUnboundedBox(*o, box);
     CHECK(boxIsFinite);
-    listed.push_back(Listed{o, o->intersectionTestCount()});
-    lists.add(cellRangeOf(box));
+    CellRange range = cellRangeOf(box);
+    int tests = o->intersectionTestCount();
+    bool oneCell = range.i0 == range.i1 && range.j0 == range.j1 && range.k0 == range.k1;
+    listed.push_back(Listed{o, tests, tests >= 0 && oneCell});
+    lists.add(range);
 }
 
 CellRange Grid::cellRangeOf(const BoundingBox& box) const {
@@ -197,7 +200,7 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
 
 bool Grid::ask(std::uint32_t n, const Ray& r, Hit& h, float tmin, Walk& walk) const {
     const Listed& entry = listed[n];
-    if (!skipRepeatedAsks) return entry.object->intersect(r, h, tmin);
+    if (!skipRepeatedAsks || entry.askedOnce) return entry.object->intersect(r, h, tmin);
     if (entry.tests >= 0 && walk.askedIn[n] == walk.number) {
         // Its nearest hit beyond tmin is fixed for the ray and h.t has not
         // grown since the earlier ask, so the answer is false again.

@@ -80,6 +80,9 @@ private:
     struct Listed {
         Object3D* object;
         int tests;  // its intersectionTestCount, taken when it was listed
+        // Listed in one cell, with a fixed test count: a walk, which never
+        // comes back to a cell, asks it at most once and needs no stamp.
+        bool askedOnce;
     };
     // The bookkeeping of one walk for skipping repeated asks: the stamp of
     // every listed object in the calling thread's context, and this walk's number.

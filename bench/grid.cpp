@@ -4,6 +4,12 @@
 // the build time, the memory the grid took, rays per second through each and
 // their ratio. Targets: grid at least 20 times the group's rays per second,
 // build under 10 % of the grid pass, grid memory under 200 MB.
+//
+// Then the cost of a step through an empty cell: rays that cross a 100 x
+// 100 x 100 grid holding only two small spheres in opposite corners, every
+// cell of their walks empty, in nanoseconds per step (the walk's set-up
+// shared out over its steps), beside the walk's own arithmetic alone
+// (MarchingInfo stepped through the same cells).
 
 #include <benchmark/benchmark.h>
 
@@ -12,11 +18,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "accel/Grid.h"
+#include "accel/MarchingInfo.h"
 #include "camera/PerspectiveCamera.h"
 #include "geometry/Group.h"
+#include "geometry/Sphere.h"
 #include "geometry/Triangle.h"
 #include "shading/PhongMaterial.h"
 
@@ -106,6 +115,60 @@ Pass castPrimaryRays(Object3D& scene, const Camera& camera) {
     return pass;
 }
 
+// Rays from the plane x = -20 across the box from -10 to 10 through the
+// middle, where no cell lists anything, in scattered directions: successive
+// rays pass different cells, as in a scene seen through many bounces.
+std::vector<Ray> raysThroughEmptyCells() {
+    std::vector<Ray> rays;
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<float> offset(-4, 4);
+    std::uniform_real_distribution<float> lean(-0.15f, 0.15f);
+    for (int n = 0; n < kResolution * kResolution; ++n) {
+        rays.emplace_back(Vec3f(1, lean(rng), lean(rng)), Vec3f(-20, offset(rng), offset(rng)));
+    }
+    return rays;
+}
+
+// The cells the walk of each ray visits, all of them.
+double stepsOf(const Grid& grid, const std::vector<Ray>& rays) {
+    double steps = 0;
+    for (const Ray& ray : rays) {
+        MarchingInfo mi = grid.initializeMarchingRay(ray, 0);
+        while (0 <= mi.getX() && mi.getX() < grid.getNx() && 0 <= mi.getY() && mi.getY() < grid.getNy() &&
+               0 <= mi.getZ() && mi.getZ() < grid.getNz()) {
+            ++steps;
+            mi.nextCell();
+        }
+    }
+    return steps;
+}
+
+void reportEmptySteps(Material* material) {
+    Sphere low(Vec3f(-9.9f, -9.9f, -9.9f), 0.1f, material);
+    Sphere high(Vec3f(9.9f, 9.9f, 9.9f), 0.1f, material);
+    Group corners(2);
+    corners.addObject(&low);
+    corners.addObject(&high);
+    std::unique_ptr<Grid> grid(Grid::make(&corners, kGridCells, kGridCells, kGridCells));
+    std::vector<Ray> rays = raysThroughEmptyCells();
+    auto walkStart = std::chrono::steady_clock::now();
+    double steps = 0;
+    for (int pass = 0; pass < 4; ++pass) steps += stepsOf(*grid, rays);
+    double walkSeconds = secondsSince(walkStart);
+    auto start = std::chrono::steady_clock::now();
+    int hits = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        for (const Ray& ray : rays) {
+            Hit hit;
+            if (grid->intersect(ray, hit, 0)) ++hits;
+            benchmark::DoNotOptimize(hit);
+        }
+    }
+    double seconds = secondsSince(start);
+    std::printf("empty steps           %.2f ns per step through the grid, %.2f ns walking alone (%.0f steps per ray, %d hits)\n",
+                1e9 * seconds / steps, 1e9 * walkSeconds / steps, steps / (4 * rays.size()), hits);
+}
+
 }  // namespace
 
 int main() {
@@ -136,5 +199,6 @@ int main() {
     std::printf("answers agree         %s (%d hits)\n",
                 throughGrid.hits == throughGroup.hits && throughGrid.tSum == throughGroup.tSum ? "yes" : "NO",
                 throughGrid.hits);
+    reportEmptySteps(&material);
     return 0;
 }
