@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,8 +32,15 @@ void runWorkers(int threads, const std::function<void(int worker)>& job) {
     };
     std::vector<std::thread> team;
     team.reserve(threads - 1);
-    for (int worker = 1; worker < threads; ++worker) team.emplace_back(guarded, worker);
+    // A thread the system cannot start (its stack beyond a memory limit, say)
+    // leaves its job to the calling thread, after worker 0's.
+    int started = 1;
+    try {
+        for (; started < threads; ++started) team.emplace_back(guarded, started);
+    } catch (const std::system_error&) {
+    }
     guarded(0);
+    for (int worker = started; worker < threads; ++worker) guarded(worker);
     for (std::thread& thread : team) thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);

@@ -10,6 +10,7 @@ int usableCpuCount();
 
 // Runs job(worker) for worker = 0 .. threads - 1 at once: worker 0 on the
 // calling thread, the others on threads of their own, and returns when all
-// have finished. With one thread nothing is started. An exception that
+// have finished. With one thread nothing is started; a worker whose thread
+// cannot be started runs on the calling thread after worker 0. An exception that
 // escapes a job is rethrown here after the join (the lowest worker's first).
 void runWorkers(int threads, const std::function<void(int worker)>& job);

@@ -98,22 +98,36 @@ studio_case() {
   fi
   mkdir -p "$dir"
   cp -R "$ex/studio/." "$dir/"
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$scratch/display" > /dev/null 2>&1 &
-  xvfb_pid=$!
-  local tries=100
-  until [ -s "$scratch/display" ] || [ $tries -eq 0 ]; do sleep 0.2; tries=$((tries - 1)); done
-  export DISPLAY=":$(head -n 1 "$scratch/display")"
-  (cd "$dir" && exec "$bin/studio" > .stdout 2> .gl_messages) &
-  local studio_pid=$! window="" tries=150
-  until [ -n "$window" ] || [ $tries -eq 0 ]; do
-    window=$(xdotool search --onlyvisible --name '^OpenGL Viewer$' 2>/dev/null | head -n 1)
-    sleep 0.2; tries=$((tries - 1))
+  # A private server and the window on it; started again (at most three
+  # times) where a server that several others start beside loses its display.
+  local studio_pid="" window="" attempt tries
+  for attempt in 1 2 3; do
+    : > "$scratch/display"
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$scratch/display" > /dev/null 2>&1 &
+    xvfb_pid=$!
+    tries=100
+    until [ -s "$scratch/display" ] || [ $tries -eq 0 ]; do sleep 0.2; tries=$((tries - 1)); done
+    export DISPLAY=":$(head -n 1 "$scratch/display")"
+    (cd "$dir" && exec "$bin/studio" > .stdout 2> .gl_messages) &
+    studio_pid=$!
+    tries=150
+    until [ -n "$window" ] || [ $tries -eq 0 ] || ! kill -0 "$studio_pid" 2>/dev/null; do
+      window=$(xdotool search --onlyvisible --name '^OpenGL Viewer$' 2>/dev/null | head -n 1)
+      sleep 0.2; tries=$((tries - 1))
+    done
+    [ -n "$window" ] && break
+    kill "$studio_pid" "$xvfb_pid" 2>/dev/null; wait "$studio_pid" "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
   done
   if [ -n "$window" ]; then
     sleep 1
     xdotool mousemove --window "$window" 5 5 key r
     tries=3000
     until grep -q '   \.\.\.done\.' "$dir/.stdout" || [ $tries -eq 0 ]; do sleep 0.2; tries=$((tries - 1)); done
+  fi
+  if ! grep -q '   \.\.\.done\.' "$dir/.stdout"; then
+    echo "studio did not finish its render (window: ${window:-none}); its messages:" >&2
+    cat "$dir/.gl_messages" >&2
   fi
   kill "$studio_pid" 2>/dev/null; wait "$studio_pid" 2>/dev/null
   echo 0 > "$dir/.status"
