@@ -164,7 +164,7 @@ private:
     SourcePosition tokenAt;   // of the last token read
     SourcePosition numberAt;  // of the last integer read
     SourcePosition objectAt;  // of the keyword of the object being read
-    const char* section = "the top level";  // what is being read, for messages
+    const char* section = "the scene";  // what is being read, for messages
 
     // Names the section being read for as long as it lives.
     class Reading {
