@@ -20,6 +20,7 @@ struct FileCloser {
 struct WrittenCorner {
     long long index;    // 1-based
     long long written;  // as in the file
+    std::string_view word;  // the corner's vertex index as written, in the file's text
     SourcePosition at;
 };
 
@@ -110,7 +111,7 @@ bool parseInteger(std::string_view word, long long& value) {
     long long magnitude = 0;
     for (; i < word.size(); ++i) {
         if (word[i] < '0' || word[i] > '9') return false;
-        if (magnitude < kSaturated) magnitude = magnitude * 10 + (word[i] - '0');
+        magnitude = magnitude < kSaturated / 10 ? magnitude * 10 + (word[i] - '0') : kSaturated;
     }
     value = negative ? -magnitude : magnitude;
     return true;
@@ -177,7 +178,7 @@ private:
             const bool isCorner = parseCorner(word, written);
             CHECK_INPUT(isCorner, at, "expected a face corner (v, v/t, v//n or v/t/n with integers), found " + quoted(word));
             const long long index = written < 0 ? verticesSoFar + 1 + written : written;
-            corners.push_back(WrittenCorner{index, written, at});
+            corners.push_back(WrittenCorner{index, written, word.substr(0, word.find('/')), at});
         }
         const std::size_t cornerCount = corners.size() - faceStarts.back();
         CHECK_INPUT(cornerCount >= 3, keywordAt,
@@ -196,7 +197,7 @@ void checkCorner(const WrittenCorner& corner, std::size_t cornerOfFace, long lon
     static const char* const kChecks[] = {"f0 > 0 && f0 <= vcount", "f1 > 0 && f1 <= vcount",
                                           "f2 > 0 && f2 <= vcount", "corner > 0 && corner <= vcount"};
     if (corner.index > 0 && corner.index <= vcount) return;
-    const std::string written = std::to_string(corner.written);
+    const std::string written(corner.word);
     const std::string count = std::to_string(vcount);
     if (corner.written == 0)
         corner.at.report("vertex index 0 names no vertex: indices count from 1");
@@ -210,6 +211,7 @@ void checkCorner(const WrittenCorner& corner, std::size_t cornerOfFace, long lon
 }  // namespace
 
 struct ObjReader::Statements {
+    std::string text;  // the file's, which the corners' words point into
     std::vector<Vec3f> vertices;
     std::vector<WrittenCorner> corners;
     std::vector<std::size_t> faceStarts;  // where each face's corners start, and the end of the last
@@ -222,12 +224,11 @@ ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
     CHECK(!strcmp(ext,".obj"));
     FILE* file = openRegularFile(name, namedAt);
     CHECK(file != NULL);
-    std::string text;
     {
         const std::unique_ptr<FILE, FileCloser> closeAtEnd(file);
-        text = readAllText(file);
+        statements->text = readAllText(file);
     }
-    StatementReader(text, filename.c_str(), statements->vertices, statements->corners, statements->faceStarts);
+    StatementReader(statements->text, filename.c_str(), statements->vertices, statements->corners, statements->faceStarts);
     const std::vector<std::size_t>& starts = statements->faceStarts;
     for (std::size_t face = 0; face + 1 < starts.size(); ++face)
         triangleCount += static_cast<int>(starts[face + 1] - starts[face] - 2);
