@@ -65,11 +65,16 @@ void SceneParser::read(FILE* stream) {
     tokenAt = lines.at(sourceName.c_str(), 0);
     file = nullptr;
     if (text.empty()) return;  // an empty scene; a stream over no bytes cannot be made
-    const std::unique_ptr<FILE, FileCloser> closeAtEnd(fmemopen(text.data(), text.size(), "r"));
-    CHECK(closeAtEnd != nullptr);
-    file = closeAtEnd.get();
-    parseFile();
-    file = nullptr;
+    {
+        const std::unique_ptr<FILE, FileCloser> closeAtEnd(fmemopen(text.data(), text.size(), "r"));
+        CHECK(closeAtEnd != nullptr);
+        file = closeAtEnd.get();
+        parseFile();
+        file = nullptr;
+    }
+    // Positions already made keep only the file's name; the text is done with.
+    text = std::string();
+    lines = LineIndex();
 }
 
 // ---------------------------------------------------------------------------

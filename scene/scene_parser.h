@@ -156,8 +156,9 @@ private:
     Vec3f current_color{1, 1, 1};
     FILE* file = nullptr;  // the scene being read; null at all other times
 
-    // What messages and objects' positions refer to: the file's name, its
-    // text (read whole, once; the stream above reads from it) and line ends.
+    // What messages and objects' positions refer to: the file's name, and
+    // while it is read its text (read whole, once; the stream above reads
+    // from it) and line ends.
     std::string sourceName;
     std::string text;
     LineIndex lines;

@@ -40,6 +40,10 @@ TEST(SceneNesting, OneLevelDeeperIsRefused) {
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.expression, "depth <= MAX_NESTING_DEPTH");
     EXPECT_EQ(outcome.status, 1);
+    // At the keyword of the object one level too deep, before the limit's own line.
+    const std::string where = "scene.txt:2:";
+    EXPECT_EQ(outcome.located.substr(0, where.size()), where);
+    EXPECT_NE(outcome.located.find(": objects nested more than 1000 deep\n"), std::string::npos);
 }
 
 namespace {
