@@ -49,6 +49,8 @@ TEST(SceneLocatedErrors, KeywordsAndNumbersAreRefusedWhereTheyStand) {
         {"Group { num_objects 0 Sphere { center 0 0 0 radius 1 } }", "!strcmp(token, \"}\")", "",
          "scene.txt:1:23: expected \"}\" after the group's 0 objects in Group, found \"Sphere\"\n"},
         {"Group { num_objects -1 }", "numObjects >= 0", "", "scene.txt:1:21: a negative number of objects\n"},
+        {"Group { num_objects 1\n  Grid { min 0 0 0 max 1 1 1 numCells 4 0 4 rasterizeSphere { center 0 0 0 radius 1 } } }",
+         "nx > 0 && ny > 0 && nz > 0", "", "scene.txt:2:39: a grid needs at least one cell along each axis\n"},
     };
     for (const RefusedScene& c : cases) expectRefused(c);
 }
