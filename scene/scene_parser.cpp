@@ -111,22 +111,28 @@ void SceneParser::reportExpected(const std::string& expected, const char* found)
     tokenAt.report("expected " + expected + " in " + section + ", found " + describeFound(found));
 }
 
-SourcePosition SceneParser::positionAfterSpace(long offset) const {
-    std::size_t pos = offset < 0 ? text.size() : static_cast<std::size_t>(offset);
+std::size_t SceneParser::skipSpace(long offset) const {
+    std::size_t pos = offset < 0 ? text.size() : std::min(text.size(), static_cast<std::size_t>(offset));
     while (pos < text.size() && isSpace(text[pos])) ++pos;
-    return lines.at(sourceName.c_str(), pos);
+    return pos;
+}
+
+SourcePosition SceneParser::positionAfterSpace(long offset) const {
+    return lines.at(sourceName.c_str(), skipSpace(offset));
+}
+
+std::string SceneParser::wordFrom(std::size_t start) const {
+    std::size_t end = start;
+    while (end < text.size() && !isSpace(text[end])) ++end;
+    return describeFound(text.substr(start, std::min<std::size_t>(end - start, 40)));
 }
 
 SourcePosition SceneParser::badNumberAt(long offset, std::string& found) const {
-    const std::size_t from = offset < 0 ? text.size() : static_cast<std::size_t>(offset);
-    const long stopped = std::ftell(file);
-    std::size_t pos = stopped < 0 ? text.size() : std::max(from, static_cast<std::size_t>(stopped));
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
-    std::size_t start = std::min(pos, text.size());
+    // The word the stream stopped in, or the next one if it stopped before a word.
+    const std::size_t from = skipSpace(offset);
+    std::size_t start = std::max(from, skipSpace(std::ftell(file)));
     while (start > from && !isSpace(text[start - 1])) --start;
-    std::size_t end = start;
-    while (end < text.size() && !isSpace(text[end])) ++end;
-    found = describeFound(text.substr(start, std::min<std::size_t>(end - start, 40)));
+    found = wordFrom(start);
     return lines.at(sourceName.c_str(), start);
 }
 
@@ -165,9 +171,10 @@ int SceneParser::readInt() {
         badNumberAt(before, found).report(std::string("expected an integer in ") + section + ", found " + found);
         CHECK(0);
     }
-    numberAt = positionAfterSpace(before);
+    const std::size_t start = skipSpace(before);
+    numberAt = lines.at(sourceName.c_str(), start);
     const bool fitsInInt = answer >= INT_MIN && answer <= INT_MAX;
-    CHECK_INPUT(fitsInInt, numberAt, std::string("the integer in ") + section + " lies outside [" +
+    CHECK_INPUT(fitsInInt, numberAt, "the integer " + wordFrom(start) + " in " + section + " lies outside [" +
                                          std::to_string(INT_MIN) + ", " + std::to_string(INT_MAX) + "]");
     return static_cast<int>(answer);
 }

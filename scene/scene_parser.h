@@ -86,8 +86,11 @@ private:
     int readInt();
     // Says in plain words, at the last token, what `kind` the token was not.
     [[noreturn]] void unknownToken(const char* function, const char* kind, const char* token);
-    // Where the text goes on after `offset`, past white space.
+    // The offset where the text goes on after `offset`, past white space, and its position.
+    std::size_t skipSpace(long offset) const;
     SourcePosition positionAfterSpace(long offset) const;
+    // The (quoted) word that starts at `start`, or "the end of the file".
+    std::string wordFrom(std::size_t start) const;
     // The word of the text that the stream stopped in or before, for a number
     // that could not be read from `offset` on: its position, and its text.
     SourcePosition badNumberAt(long offset, std::string& found) const;

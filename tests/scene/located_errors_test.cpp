@@ -76,15 +76,16 @@ TEST(SceneLocatedErrors, UnknownKeywordsAreNamedWhereTheyStand) {
 // (4294967297 would wrap to 1, 4294967296 to 0).
 TEST(SceneLocatedErrors, IntegersOutsideTheirRangeAreRefused) {
     const std::string range = " lies outside [-2147483648, 2147483647]\n";
+    // What the number was written as, which no wrapped value shows.
     const struct {
         std::string text;
         std::string located;
     } cases[] = {
-        {"Group { num_objects 4294967297 }", "scene.txt:1:21: the integer in Group" + range},
+        {"Group { num_objects 4294967297 }", "scene.txt:1:21: the integer \"4294967297\" in Group" + range},
         {withMaterial("Group { num_objects 1 MaterialIndex 4294967296 Sphere { center 0 0 0 radius 1 } }"),
-         "scene.txt:2:37: the integer in Group" + range},
-        {"Lights { numLights -2147483649 }", "scene.txt:1:20: the integer in Lights" + range},
-        {"Materials { numMaterials 99999999999999999999999 }", "scene.txt:1:26: the integer in Materials" + range},
+         "scene.txt:2:37: the integer \"4294967296\" in Group" + range},
+        {"Lights { numLights -2147483649 }", "scene.txt:1:20: the integer \"-2147483649\" in Lights" + range},
+        {"Materials { numMaterials 99999999999999999999999 }", "scene.txt:1:26: the integer \"99999999999999999999999\" in Materials" + range},
     };
     for (const auto& c : cases) expectRefused({c.text.c_str(), "fitsInInt", "", c.located.c_str()});
     // The extremes of int are read as they are.
