@@ -1,5 +1,6 @@
 #include "scene/obj_reader.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,13 +16,12 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// A face corner's vertex index as written, 1-based once a relative index is
-// counted back, with its place for the message should it name no vertex.
+// A face corner's vertex index, 1-based once a relative index is counted
+// back, and where the corner starts in the text: all a message needs should
+// it name no vertex, in little room, as a mesh has many corners.
 struct WrittenCorner {
-    long long index;    // 1-based
-    long long written;  // as in the file
-    std::string_view word;  // the corner's vertex index as written, in the file's text
-    SourcePosition at;
+    long long index;
+    std::size_t offset;
 };
 
 // Walks the text statement by statement. A statement is a logical line: a
@@ -31,6 +31,9 @@ public:
     ObjScanner(const std::string& text, const char* name) : text(text), name(name) {}
 
     bool atEnd() const { return pos >= text.size(); }
+
+    // Where a word handed out by word() starts in the text.
+    std::size_t offsetOf(std::string_view word) const { return static_cast<std::size_t>(word.data() - text.data()); }
 
     // The next word of the statement, or an empty one at its end (a line end,
     // a comment, the end of the file). `at` receives the word's position.
@@ -178,7 +181,7 @@ private:
             const bool isCorner = parseCorner(word, written);
             CHECK_INPUT(isCorner, at, "expected a face corner (v, v/t, v//n or v/t/n with integers), found " + quoted(word));
             const long long index = written < 0 ? verticesSoFar + 1 + written : written;
-            corners.push_back(WrittenCorner{index, written, word.substr(0, word.find('/')), at});
+            corners.push_back(WrittenCorner{index, scanner.offsetOf(word)});
         }
         const std::size_t cornerCount = corners.size() - faceStarts.back();
         CHECK_INPUT(cornerCount >= 3, keywordAt,
@@ -191,27 +194,40 @@ private:
     std::vector<std::size_t>& faceStarts;
 };
 
+// Says why the corner at `offset` of the text names no vertex.
+void reportStrayCorner(const std::string& text, const char* name, std::size_t offset, long long vcount) {
+    std::size_t end = offset;
+    while (end < text.size() && text[end] != '/' && !std::isspace(static_cast<unsigned char>(text[end])) &&
+           text[end] != '\\')
+        ++end;
+    const std::string_view word = std::string_view(text).substr(offset, end - offset);
+    long long written = 0;
+    parseInteger(word, written);
+    const SourcePosition at = LineIndex(text).at(name, offset);
+    const std::string shown(word);
+    if (written == 0)
+        at.report("vertex index 0 names no vertex: indices count from 1");
+    else if (written < 0)
+        at.report("relative vertex index " + shown + " reaches before the first vertex");
+    else
+        at.report("vertex index " + shown + " names no vertex: the file has " + std::to_string(vcount) + " vertices");
+}
+
 // Stops on a corner that names no vertex. The first three corners of a face
 // have the checks of the plain subset's three indices.
-void checkCorner(const WrittenCorner& corner, std::size_t cornerOfFace, long long vcount) {
+void checkCorner(const WrittenCorner& corner, std::size_t cornerOfFace, long long vcount, const std::string& text,
+                 const char* name) {
     static const char* const kChecks[] = {"f0 > 0 && f0 <= vcount", "f1 > 0 && f1 <= vcount",
                                           "f2 > 0 && f2 <= vcount", "corner > 0 && corner <= vcount"};
     if (corner.index > 0 && corner.index <= vcount) return;
-    const std::string written(corner.word);
-    const std::string count = std::to_string(vcount);
-    if (corner.written == 0)
-        corner.at.report("vertex index 0 names no vertex: indices count from 1");
-    else if (corner.written < 0)
-        corner.at.report("relative vertex index " + written + " reaches before the first vertex");
-    else
-        corner.at.report("vertex index " + written + " names no vertex: the file has " + count + " vertices");
+    reportStrayCorner(text, name, corner.offset, vcount);
     check::fail(kChecks[cornerOfFace < 3 ? cornerOfFace : 3], __FILE__, __LINE__, __func__);
 }
 
 }  // namespace
 
 struct ObjReader::Statements {
-    std::string text;  // the file's, which the corners' words point into
+    std::string text;  // the file's, for the places of corners that name no vertex
     std::vector<Vec3f> vertices;
     std::vector<WrittenCorner> corners;
     std::vector<std::size_t> faceStarts;  // where each face's corners start, and the end of the last
@@ -246,7 +262,8 @@ void ObjReader::readTriangles(const TriangleSink& addTriangle) const {
     for (std::size_t face = 0; face + 1 < starts.size(); ++face) {
         const std::size_t first = starts[face];
         const std::size_t end = starts[face + 1];
-        for (std::size_t k = first; k < end; ++k) checkCorner(corners[k], k - first, vcount);
+        for (std::size_t k = first; k < end; ++k)
+            checkCorner(corners[k], k - first, vcount, statements->text, filename.c_str());
         const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[corners[k].index - 1]; };
         // The fan (1, k, k + 1) over the polygon.
         for (std::size_t k = first + 1; k + 1 < end; ++k) addTriangle(vertex(first), vertex(k), vertex(k + 1));
