@@ -35,8 +35,10 @@ FILE* openRegularFile(const char* name, const SourcePosition& namedAt) {
         return nullptr;
     }
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const std::string why = std::string("it is ") + kindOf(status.st_mode) + ", not a regular file";
+    const bool known = fstat(fd, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        const std::string why = known ? std::string("it is ") + kindOf(status.st_mode) + ", not a regular file"
+                                      : std::string(std::strerror(errno));
         close(fd);
         reportUnopenable(name, namedAt, why);
         return nullptr;
