@@ -44,7 +44,10 @@ FILE* openRegularFile(const char* name, const SourcePosition& namedAt) {
         return nullptr;
     }
     FILE* file = fdopen(fd, "r");
-    if (file == nullptr) close(fd);
+    if (file == nullptr) {
+        reportUnopenable(name, namedAt, std::strerror(errno));
+        close(fd);
+    }
     return file;
 }
 
