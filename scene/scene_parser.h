@@ -84,7 +84,8 @@ private:
     Vec3f readVec3f();
     float readFloat();
     int readInt();
-    // Says in plain words, at the last token, what `kind` the token was not.
+    // Prints "Unknown token in <function>: '<token>'", says at the token that
+    // `kind` was expected there, and ends the program.
     [[noreturn]] void unknownToken(const char* function, const char* kind, const char* token);
     // The offset where the text goes on after `offset`, past white space, and its position.
     std::size_t skipSpace(long offset) const;
