@@ -30,7 +30,25 @@ std::ostream& operator<<(std::ostream& out, const Vec3f& v) {
     return out << v.x() << ", " << v.y() << ", " << v.z();
 }
 
+bool isFinite(const Vec3f& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// Below this sine of the angle between them, up and the direction span no
+// image plane (their normalised cross product vanishes to rounding).
+constexpr float kMinSineToUp = 1e-6f;
+
 }  // namespace
+
+const char* frameFault(const Vec3f& center, const Vec3f& direction, const Vec3f& up) {
+    if (!isFinite(center) || !isFinite(direction) || !isFinite(up)) return "a component is not a finite number";
+    if (direction.Length() == 0) return "the direction is the zero vector";
+    if (up.Length() == 0) return "up is the zero vector";
+    Vec3f unitDirection = direction, unitUp = up, horizontal;
+    unitDirection.Normalize();
+    unitUp.Normalize();
+    Vec3f::Cross3(horizontal, unitDirection, unitUp);
+    if (!(horizontal.Length() >= kMinSineToUp)) return "up is parallel to the direction";
+    return nullptr;
+}
 
 void dolly(Vec3f& center, const Vec3f& direction, float dist) { center = center + direction * dist; }
 

@@ -19,6 +19,12 @@ void truck(Vec3f& center, const Vec3f& direction, const Vec3f& up, float dx, flo
 // within [0.01, 3.13]. direction is left as the rotation returns it.
 void orbit(Vec3f& center, Vec3f& direction, const Vec3f& up, float rx, float ry);
 
+// Why a frame gives no image (every ray alike, or none that is a number):
+// a component that is not a finite number, a zero direction or up, or up
+// parallel to the direction. Null for a usable frame; up need not be
+// perpendicular to the direction.
+const char* frameFault(const Vec3f& center, const Vec3f& direction, const Vec3f& up);
+
 // The five lines of a camera's print: title, centre, direction, up, and the
 // lens line "label value". Each line is flushed.
 void print(const char* title, const Vec3f& center, const Vec3f& direction, const Vec3f& up, const char* lensLabel,

@@ -2,6 +2,7 @@
 // them (primitives, transforms, OBJ meshes and grids).
 
 #include <cstring>
+#include <string>
 
 #include "accel/Grid.h"
 #include "base/check.h"
@@ -26,21 +27,30 @@ auto SceneParser::createWithSurface(Make make) {
 
 Material* SceneParser::currentMaterial() const {
     const int numMaterials = static_cast<int>(materials.size());
-    CHECK(materialIndex >= 0 && materialIndex < numMaterials);
+    CHECK_INPUT(materialIndex >= 0 && materialIndex < numMaterials, objectAt,
+                materialIndex == -1 ? std::string("an object before any \"MaterialIndex\" has no material")
+                                    : "MaterialIndex " + std::to_string(materialIndex) +
+                                          " names no material: the Materials section has " +
+                                          std::to_string(numMaterials));
     return materials[materialIndex];
 }
 
 Group* SceneParser::parseGroup() {
+    const Reading reading(*this, "Group");
     char token[MAX_PARSER_TOKEN_LENGTH];
     EXPECT_TOKEN("{");
     getToken(token);
     if (traits->numObjectsSpelling) {
+        if (strcmp(token, "num_objects") != 0 && strcmp(token, "numObjects") != 0)
+            reportExpected("\"num_objects\" or \"numObjects\"", token);
         CHECK(!strcmp(token, "num_objects") || !strcmp(token, "numObjects"));
     } else {
+        if (strcmp(token, "num_objects") != 0) reportExpected("\"num_objects\"", token);
         CHECK(!strcmp(token, "num_objects"));
     }
     const int numObjects = readInt();
-    CHECK(numObjects >= 0);
+    CHECK_INPUT(numObjects >= 0, numberAt, "a negative number of objects");
+    reportIfAbove(numberAt, numObjects, MAX_SECTION_COUNT, "group members");
     CHECK_LIMIT(numObjects, MAX_SECTION_COUNT, "group members");
     // The group is made once its members are read, so memory follows what
     // the file holds rather than what it announces.
@@ -51,9 +61,11 @@ Group* SceneParser::parseGroup() {
         if (parseSurfaceEntry(token)) continue;
         if (static_cast<int>(members.size()) == numObjects) break;
         Object3D* object = parseObject(token);
-        CHECK(object != NULL);
+        checkMade(object, token);
         members.push_back(object);
     }
+    if (strcmp(token, "}") != 0)
+        reportExpected("\"}\" after the group's " + std::to_string(numObjects) + " objects", token);
     CHECK(!strcmp(token, "}"));
     Group* made = keep(ownedObjects, std::make_unique<Group>(numObjects));
     for (Object3D* member : members) made->addObject(member);
@@ -66,6 +78,7 @@ Group* SceneParser::parseGroup() {
 bool SceneParser::parseSurfaceEntry(const char* token) {
     if (traits->colorMaterials) {
         if (strcmp(token, "Material") != 0) return false;
+        const Reading reading(*this, "Material");
         EXPECT_TOKEN("{");
         EXPECT_TOKEN("diffuseColor");
         current_color = readVec3f();
@@ -82,8 +95,9 @@ namespace {
 // Counts one level of objects read inside one another for as long as it lives.
 class NestingLevel {
 public:
-    explicit NestingLevel(int& depth) : depth(depth) {
+    NestingLevel(int& depth, const SourcePosition& at) : depth(depth) {
         ++depth;
+        if (depth > MAX_NESTING_DEPTH) at.report("objects nested more than " + std::to_string(MAX_NESTING_DEPTH) + " deep");
         CHECK_LIMIT(depth, MAX_NESTING_DEPTH, "levels of objects nested in one another");
     }
     ~NestingLevel() { --depth; }
@@ -96,9 +110,17 @@ private:
 
 }  // namespace
 
+// Stops on an object keyword that made nothing: "Box", or in the colour
+// dialects' simplest one the objects it does not read.
+void SceneParser::checkMade(const Object3D* object, const char* keyword) const {
+    if (object == NULL) tokenAt.report("\"" + std::string(keyword) + "\" makes no object in this program");
+    CHECK(object != NULL);
+}
+
 // Null for a keyword that is known but creates nothing; the caller stops on that.
 Object3D* SceneParser::parseObject(char* token) {
-    NestingLevel level(nesting);
+    objectAt = tokenAt;
+    NestingLevel level(nesting, objectAt);
     using Reader = Object3D* (*)(SceneParser&);
     // Known to every stage, but read only where the stage has these objects.
     static const struct {
@@ -117,10 +139,11 @@ Object3D* SceneParser::parseObject(char* token) {
         if (!strcmp(token, entry.keyword)) return traits->extendedObjects ? entry.read(*this) : nullptr;
     }
     if (traits->gridObjects && !strcmp(token, "Grid")) return parseGrid();
-    unknownToken("parseObject", token);
+    unknownToken("parseObject", "an object", token);
 }
 
 Sphere* SceneParser::parseSphere() {
+    const Reading reading(*this, "Sphere");
     EXPECT_TOKEN("{");
     EXPECT_TOKEN("center");
     const Vec3f center = readVec3f();
@@ -132,6 +155,7 @@ Sphere* SceneParser::parseSphere() {
 }
 
 Plane* SceneParser::parsePlane() {
+    const Reading reading(*this, "Plane");
     EXPECT_TOKEN("{");
     EXPECT_TOKEN("normal");
     const Vec3f normal = readVec3f();
@@ -142,6 +166,7 @@ Plane* SceneParser::parsePlane() {
 }
 
 Triangle* SceneParser::parseTriangle() {
+    const Reading reading(*this, "Triangle");
     EXPECT_TOKEN("{");
     EXPECT_TOKEN("vertex0");
     const Vec3f a = readVec3f();
@@ -154,12 +179,14 @@ Triangle* SceneParser::parseTriangle() {
 }
 
 Group* SceneParser::parseTriangleMesh() {
+    const Reading reading(*this, "TriangleMesh");
     char filename[MAX_PARSER_TOKEN_LENGTH];
     EXPECT_TOKEN("{");
     EXPECT_TOKEN("obj_file");
     getToken(filename);
+    const SourcePosition nameAt = tokenAt;
     EXPECT_TOKEN("}");
-    const ObjReader reader(filename);
+    const ObjReader reader(filename, nameAt);
     Group* mesh = keep(ownedObjects, std::make_unique<Group>(reader.getFaceCount()));
     reader.readTriangles([&](const Vec3f& a, const Vec3f& b, const Vec3f& c) {
         mesh->addObject(
@@ -207,12 +234,15 @@ Transform* SceneParser::parseTransform() {
         return nullptr;
     };
 
+    const SourcePosition transformAt = objectAt;
     char token[MAX_PARSER_TOKEN_LENGTH];
     Matrix matrix;
     matrix.SetToIdentity();
+    const Reading reading(*this, "Transform");
     EXPECT_TOKEN("{");
     getToken(token);
     for (const Transformation* t = find(token); t != nullptr; t = find(token)) {
+        const Reading readingFactor(*this, t->keyword);
         EXPECT_TOKEN("{");
         const Matrix factor = t->read(*this);
         EXPECT_TOKEN("}");
@@ -220,13 +250,16 @@ Transform* SceneParser::parseTransform() {
         getToken(token);
     }
     Object3D* object = parseObject(token);
-    CHECK(object != NULL);
+    checkMade(object, token);
     EXPECT_TOKEN("}");
-    return keep(ownedObjects, std::make_unique<Transform>(matrix, object));
+    Transform* transform = keep(ownedObjects, std::make_unique<Transform>(matrix, object));
+    transform->setSourcePosition(transformAt);
+    return transform;
 }
 
 // A grid holding no objects, only the cells flagged by one sphere.
 Grid* SceneParser::parseGrid() {
+    const Reading reading(*this, "Grid");
     EXPECT_TOKEN("{");
     EXPECT_TOKEN("min");
     const Vec3f min = readVec3f();
@@ -234,10 +267,12 @@ Grid* SceneParser::parseGrid() {
     const Vec3f max = readVec3f();
     EXPECT_TOKEN("numCells");
     const int nx = readInt();
+    const SourcePosition cellsAt = numberAt;
     const int ny = readInt();
     const int nz = readInt();
-    CHECK(nx > 0 && ny > 0 && nz > 0);
+    CHECK_INPUT(nx > 0 && ny > 0 && nz > 0, cellsAt, "a grid needs at least one cell along each axis");
     const long long numCells = static_cast<long long>(nx) * ny * nz;
+    reportIfAbove(cellsAt, numCells, MAX_GRID_CELLS, "grid cells");
     CHECK_LIMIT(numCells, MAX_GRID_CELLS, "grid cells");
     EXPECT_TOKEN("rasterizeSphere");
     EXPECT_TOKEN("{");

@@ -6,12 +6,15 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "base/source_position.h"
 #include "base/stage.h"
 #include "camera/Camera.h"
 #include "geometry/Object3D.h"
 #include "math/vectors.h"
+#include "scene/text_file.h"
 #include "shading/Material.h"
 #include "shading/light.h"
 
@@ -31,6 +34,9 @@ constexpr int MAX_SECTION_COUNT = 1 << 20;
 constexpr int MAX_NESTING_DEPTH = 1000;
 // Largest number of cells of a grid given in a scene file (100 x 100 x 100 fits).
 constexpr long long MAX_GRID_CELLS = 1 << 20;
+// Longest chain of checkerboards made of checkerboards accepted: shading
+// walks the chain down to a plain material, and the preview recurses along it.
+constexpr int MAX_CHECKERBOARD_DEPTH = 1000;
 
 // Scene files give angles in degrees.
 inline float DegreesToRadians(float x) { return float((3.14159265358979323846 * x) / 180); }
@@ -39,10 +45,13 @@ class SceneParser {
 public:
     // An empty scene: no camera, group, lights or materials; grey background.
     SceneParser();
-    // Reads the scene file `filename` (which must end in ".txt").
-    explicit SceneParser(const char* filename, Stage stage = Stage::Studio);
+    // Reads the scene file `filename` (which must end in ".txt"). `namedAt`,
+    // where known, is where the name was written (in a batch list), for the
+    // message should the file not open.
+    explicit SceneParser(const char* filename, Stage stage = Stage::Studio, const SourcePosition& namedAt = {});
     // Reads a scene from an open stream up to its end; the stream stays open.
-    explicit SceneParser(FILE* stream, Stage stage = Stage::Studio);
+    // Messages name the text `name`.
+    explicit SceneParser(FILE* stream, Stage stage = Stage::Studio, const char* name = "(scene)");
     SceneParser(const SceneParser&) = delete;
     SceneParser& operator=(const SceneParser&) = delete;
     ~SceneParser();
@@ -63,6 +72,9 @@ public:
     // file stays the scene's and is released with it.
     void setGroup(Group* g) { group = g; }
 
+    // The scene file's name as messages give it.
+    const char* getSourceName() const { return sourceName.c_str(); }
+
 private:
     void read(FILE* stream);
 
@@ -72,7 +84,21 @@ private:
     Vec3f readVec3f();
     float readFloat();
     int readInt();
-    [[noreturn]] void unknownToken(const char* section, const char* token);
+    // Prints "Unknown token in <function>: '<token>'", says at the token that
+    // `kind` was expected there, and ends the program.
+    [[noreturn]] void unknownToken(const char* function, const char* kind, const char* token);
+    // The offset where the text goes on after `offset`, past white space, and its position.
+    std::size_t skipSpace(long offset) const;
+    SourcePosition positionAfterSpace(long offset) const;
+    // The (quoted) word that starts at `start`, or "the end of the file".
+    std::string wordFrom(std::size_t start) const;
+    // The word of the text that the stream stopped in or before, for a number
+    // that could not be read from `offset` on: its position, and its text.
+    SourcePosition badNumberAt(long offset, std::string& found) const;
+    void reportExpected(const std::string& expected, const char* found) const;
+    // One line at `at` when value exceeds limit, before the limit's check.
+    void reportIfAbove(const SourcePosition& at, long long value, long long limit, const char* what) const;
+    void checkCamera(const SourcePosition& at, const Vec3f& center, const Vec3f& direction, const Vec3f& up) const;
 
     // Scene-wide sections (scene_parser.cpp).
     void parseFile();
@@ -84,12 +110,14 @@ private:
     Light* parsePointLight();
     void parseMaterial();
     Material* parsePhongMaterial();
-    Material* parseCheckerboard(const std::vector<Material*>& earlierEntries);
+    Material* parseCheckerboard(const std::vector<Material*>& earlierEntries,
+                                const std::vector<int>& earlierDepths, int& depth);
 
     // Groups and objects (scene_objects.cpp).
     Group* parseGroup();
     bool parseSurfaceEntry(const char* token);
     Object3D* parseObject(char* token);
+    void checkMade(const Object3D* object, const char* keyword) const;
     Sphere* parseSphere();
     Plane* parsePlane();
     Triangle* parseTriangle();
@@ -131,4 +159,30 @@ private:
     // The colour dialects' current colour, set by "Material" blocks.
     Vec3f current_color{1, 1, 1};
     FILE* file = nullptr;  // the scene being read; null at all other times
+
+    // What messages and objects' positions refer to: the file's name, and
+    // while it is read its text (read whole, once; the stream above reads
+    // from it) and line ends.
+    std::string sourceName;
+    std::string text;
+    LineIndex lines;
+    SourcePosition tokenAt;   // of the last token read
+    SourcePosition numberAt;  // of the last integer read
+    SourcePosition objectAt;  // of the keyword of the object being read
+    const char* section = "the scene";  // what is being read, for messages
+
+    // Names the section being read for as long as it lives.
+    class Reading {
+    public:
+        Reading(SceneParser& parser, const char* name) : current(parser.section), outer(parser.section) {
+            current = name;
+        }
+        ~Reading() { current = outer; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        const char*& current;
+        const char* outer;
+    };
 };

@@ -25,8 +25,13 @@ const Material* Checkerboard::materialAt(const Vec3f& p) const {
     return (sum & 1u) != 0 ? material1 : material2;
 }
 
+// A checkerboard may be made of checkerboards: the chain is walked down to
+// the plain material of the point's cell, without a call per level.
 Vec3f Checkerboard::shade(const Ray& ray, const Hit* hit, const Vec3f& dirToLight, const Vec3f& lightColor) const {
-    return materialAt(hit->getIntersectionPoint())->shade(ray, hit, dirToLight, lightColor);
+    const Vec3f point = hit->getIntersectionPoint();
+    const Material* material = materialAt(point);
+    while (const Checkerboard* inner = dynamic_cast<const Checkerboard*>(material)) material = inner->materialAt(point);
+    return material->shade(ray, hit, dirToLight, lightColor);
 }
 
 void Checkerboard::print() const { std::cout << "Checkerboard of size " << size << "." << std::endl; }

@@ -40,4 +40,38 @@ TEST(SceneNesting, OneLevelDeeperIsRefused) {
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.expression, "depth <= MAX_NESTING_DEPTH");
     EXPECT_EQ(outcome.status, 1);
+    // At the keyword of the object one level too deep, before the limit's own line.
+    const std::string where = "scene.txt:2:";
+    EXPECT_EQ(outcome.located.substr(0, where.size()), where);
+    EXPECT_NE(outcome.located.find(": objects nested more than 1000 deep\n"), std::string::npos);
+}
+
+namespace {
+
+// A materials section of one Phong material and then `depth` checkerboards,
+// each made of the entry before it.
+std::string checkerboardChain(int depth) {
+    std::string entries = "PhongMaterial { diffuseColor 1 0 0 }\n";
+    for (int i = 0; i < depth; ++i)
+        entries += "Checkerboard { materialIndex " + std::to_string(i) + " materialIndex 0 }\n";
+    return "Materials { numMaterials " + std::to_string(depth + 1) + "\n" + entries + "}\n";
+}
+
+}  // namespace
+
+// Checkerboards made of checkerboards are walked down when shaded, and by
+// the preview along one side: like nesting, the chain has a fixed limit.
+TEST(SceneNesting, CheckerboardChainsMayReachTheLimitAndNoFurther) {
+    ParseOutcome longest = parseScene(checkerboardChain(MAX_CHECKERBOARD_DEPTH));
+    ASSERT_FALSE(longest.stopped) << longest.expression << longest.located;
+    EXPECT_EQ(longest.scene->getNumMaterials(), MAX_CHECKERBOARD_DEPTH + 1);
+
+    const ParseOutcome tooLong = parseScene(checkerboardChain(MAX_CHECKERBOARD_DEPTH + 1));
+    EXPECT_TRUE(tooLong.stopped);
+    EXPECT_EQ(tooLong.expression, "depth <= MAX_CHECKERBOARD_DEPTH");
+    // The entry that goes one level too deep, on the file's last entry line,
+    // before the limit's own line.
+    const std::string where = "scene.txt:" + std::to_string(MAX_CHECKERBOARD_DEPTH + 3) +
+                              ":1: too many checkerboards made of one another: 1001, at most 1000\n";
+    EXPECT_EQ(tooLong.located.substr(0, where.size()), where);
 }

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "geometry/Group.h"
 #include "tests/scene/scene_test_support.h"
@@ -27,37 +22,6 @@ std::string meshScene(const std::string& objFile) {
 }
 
 Group* meshOf(SceneParser& scene) { return static_cast<Group*>(scene.getGroup()->firstObject()); }
-
-// How many descriptors of this process name the file `path`.
-int openCount(const std::filesystem::path& path) {
-    int count = 0;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        count += std::filesystem::read_symlink(fd.path(), error) == path;
-    }
-    return count;
-}
-
-void waitUntil(const std::function<bool()>& condition) {
-    while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-// Serves `first` to the next reader of the pipe `fifo` and, once that reader
-// has closed it, `second` to the one after. The first reader must hold the
-// pipe open when the writer closes it, so that it sees the end of `first`
-// rather than reading on into `second`.
-void serveTwice(const std::filesystem::path& fifo, const std::string& first, const std::string& second) {
-    const auto serve = [&](const std::string& content, bool waitForReader) {
-        const int fd = open(fifo.c_str(), O_WRONLY);
-        if (fd < 0) return;
-        if (write(fd, content.data(), content.size()) < 0) perror("write");
-        if (waitForReader) waitUntil([&] { return openCount(fifo) == 2; });
-        close(fd);
-    };
-    serve(first, true);
-    waitUntil([&] { return openCount(fifo) == 0; });
-    serve(second, false);
-}
 
 }  // namespace
 
@@ -120,43 +84,141 @@ TEST(SceneMeshes, OpensTheNameRelativeToTheWorkingDirectory) {
     EXPECT_EQ(meshOf(*outcome.scene)->getNumObjects(), 1);
 }
 
-TEST(SceneMeshes, RefusesFilesOutsideTheSubset) {
+// What common OBJ loaders read, each form beside a plain file of the same
+// triangles, which must come out the same.
+TEST(SceneMeshes, ReadsWhatCommonLoadersRead) {
+    const TemporaryDirectory dir;
+    const std::string v3 = kTriangleVertices;
+    const std::string v4 = v3 + "v 1 1 1\n";
+    const struct {
+        const char* form;
+        std::string content;
+        std::string plain;  // the same mesh in the plain subset
+    } cases[] = {
+        {"comments and blank lines", "# made by hand\n\n" + v3 + "   \n\t\nf 1 2 3 # the only face\n#\n", v3 + "f 1 2 3\n"},
+        {"ignored statements",
+         "mtllib m.mtl\no thing\ng part\ns off\nusemtl red\n" + v3 +
+             "vt 0 0\nvt 1 0\nvn 0 0 1\nvp 0.5\nl 1 2\np 3\nf 1 2 3\ncstype bezier\n",
+         v3 + "f 1 2 3\n"},
+        {"texture and normal indices", v3 + "f 1/1 2/2 3/3\nf 3//1 2//1 1//1\nf 1/1/1 3/3/1 2/2/1\n",
+         v3 + "f 1 2 3\nf 3 2 1\nf 1 3 2\n"},
+        {"relative indices", v3 + "f -3 -2 -1\nv 1 1 1\nf -1 -2/1 -3//1\n", v4 + "f 1 2 3\nf 4 3 2\n"},
+        {"vertices after faces", "v 0 0 0\nf 1 2 3\nv 1 0 0\nv 0 1 0\n", v3 + "f 1 2 3\n"},
+        {"CRLF line ends", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\n\r\nf 1 2 3\r\n", v3 + "f 1 2 3\n"},
+        {"continued lines", "v 0 0 \\\n0\nv 1 0 0\nv 0 1 0\nf 1 \\\r\n 2 \\\n 3\n", v3 + "f 1 2 3\n"},
+        {"a quad as a fan", v4 + "f 1 2 4 3\n", v4 + "f 1 2 4\nf 1 4 3\n"},
+        {"a pentagon as a fan", v4 + "v 2 2 2\nf 1 2 3 4 5\n", v4 + "v 2 2 2\nf 1 2 3\nf 1 3 4\nf 1 4 5\n"},
+        {"w and colour after the coordinates", "v 0 0 0 1\nv 1 0 0 1 0.5 0.5\nv 0 1 0\nf 1 2 3\n", v3 + "f 1 2 3\n"},
+        {"tabs and leading blanks", "\tv\t0 0 0\n  v 1 0 0\nv 0 1 0\n\t f\t1 2\t3\n", v3 + "f 1 2 3\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + v3 + "f 1 2 3\n", v3 + "f 1 2 3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const ParseOutcome outcome = parseScene(meshScene(dir.write("form.obj", c.content)));
+        ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
+        const ParseOutcome plain = parseScene(meshScene(dir.write("plain.obj", c.plain)));
+        ASSERT_FALSE(plain.stopped) << plain.expression;
+        EXPECT_EQ(printed(*meshOf(*outcome.scene)), printed(*meshOf(*plain.scene)));
+        EXPECT_EQ(outcome.located, "");
+    }
+}
+
+// Exported files from Debian's minetest-data package (see README.md beside
+// this test): Blender's output with comments, mtllib, o, g, usemtl, s, vt and
+// vn statements and v/t/n corners; the torch's faces are quads.
+TEST(SceneMeshes, ReadsRealExportedFiles) {
+    const std::string fixtures = std::string(RT_SOURCE_DIR) + "/tests/scene/fixtures/";
+    const ParseOutcome boat = parseScene(meshScene(fixtures + "boats_boat.obj"));
+    ASSERT_FALSE(boat.stopped) << boat.expression << boat.located;
+    Group* boatMesh = meshOf(*boat.scene);
+    EXPECT_EQ(boatMesh->getNumObjects(), 156);
+    // "f 41/1/1 27/2/1 43/3/1", the file's first face.
+    EXPECT_EQ(printed(*boatMesh->firstObject()),
+              "Triangle: V1=(2.31834,0.276645,-9.41544) V2=(2.31834,1.03918,8.79351) V3=(2.31834,1.03918,-9.41544\n");
+
+    const ParseOutcome torch = parseScene(meshScene(fixtures + "torch_floor.obj"));
+    ASSERT_FALSE(torch.stopped) << torch.expression << torch.located;
+    Group* torchMesh = meshOf(*torch.scene);
+    EXPECT_EQ(torchMesh->getNumObjects(), 16);  // eight quads
+    // "f 3/1/1 1/2/1 5/3/1 7/4/1" becomes (3, 1, 5) and (3, 5, 7).
+    Object3D* first = torchMesh->firstObject();
+    Object3D* second = torchMesh->nextObject();
+    EXPECT_EQ(printed(*first), "Triangle: V1=(0.0625,0.0625,0.0625) V2=(0.0625,0.0625,-0.0625) V3=(-0.0625,0.0625,-0.0625\n");
+    EXPECT_EQ(printed(*second), "Triangle: V1=(0.0625,0.0625,0.0625) V2=(-0.0625,0.0625,-0.0625) V3=(-0.0625,0.0625,0.0625\n");
+}
+
+// What no loader can read stops the reader with the place of the mistake.
+TEST(SceneMeshes, RefusesWhatNoLoaderCanReadAtItsPlace) {
     const TemporaryDirectory dir;
     const std::string v3 = kTriangleVertices;
     const struct {
         std::string content;
         const char* expression;
+        const char* located;  // after "<mesh file>:"
     } cases[] = {
-        {"f 1 2 3\n" + v3, "fcount == 0"},
-        {v3 + "f 0 1 2\n", "f0 > 0 && f0 <= vcount"},
-        {v3 + "f 1 4 2\n", "f1 > 0 && f1 <= vcount"},
-        {v3 + "f 1 2 -1\n", "f2 > 0 && f2 <= vcount"},
-        // Records whose numbers cannot be read.
-        {"v 0 0\n", "scanned == 3"},
-        {v3 + "vn 0 0 1\n", "scanned == 3"},
-        {v3 + "vt 0.5 0.5\n", "scanned == 3"},
-        {v3 + "f 1/1 2/2 3/3\n", "scanned == 3"},
-        {"# four vertices\n" + v3, "scanned == 3"},
-        {v3 + "f 1 2\n", "scanned == 3"},
+        {v3 + "f 0 1 2\n", "f0 > 0 && f0 <= vcount", "4:3: vertex index 0 names no vertex: indices count from 1\n"},
+        {v3 + "f 1 4 2\n", "f1 > 0 && f1 <= vcount", "4:5: vertex index 4 names no vertex: the file has 3 vertices\n"},
+        {v3 + "f 1 2 -4\n", "f2 > 0 && f2 <= vcount", "4:7: relative vertex index -4 reaches before the first vertex\n"},
+        {v3 + "f 1 2 +4/1\n", "f2 > 0 && f2 <= vcount", "4:7: vertex index +4 names no vertex: the file has 3 vertices\n"},
+        {v3 + "f 1 2 3 4\n", "corner > 0 && corner <= vcount",
+         "4:9: vertex index 4 names no vertex: the file has 3 vertices\n"},
+        {v3 + "f 4294967297 1 2\n", "f0 > 0 && f0 <= vcount",
+         "4:3: vertex index 4294967297 names no vertex: the file has 3 vertices\n"},
+        {v3 + "f 1 2 99999999999999999999999\n", "f2 > 0 && f2 <= vcount",
+         "4:7: vertex index 99999999999999999999999 names no vertex: the file has 3 vertices\n"},
+        {v3 + "f 1 2 3\nf 2 3 1/1/1 3/3 0//2\n", "corner > 0 && corner <= vcount",
+         "5:17: vertex index 0 names no vertex: indices count from 1\n"},
+        {"v 0 0\n", "coordinates >= 3", "1:1: a vertex needs three coordinates, found 2\n"},
+        {"v 0 x 0\n", "isNumber", "1:5: expected a number as coordinate of the vertex, found \"x\"\n"},
+        {"# one\nv 0 0 0\nv 1,0 0 0\n", "isNumber", "3:3: expected a number as coordinate of the vertex, found \"1,0\"\n"},
+        {v3 + "f 1 2\n", "cornerCount >= 3", "4:1: a face needs at least three corners, found 2\n"},
+        {v3 + "  f\n", "cornerCount >= 3", "4:3: a face needs at least three corners, found 0\n"},
+        {v3 + "f 1 two 3\n", "isCorner",
+         "4:5: expected a face corner (v, v/t, v//n or v/t/n with integers), found \"two\"\n"},
+        {v3 + "f 1/a 2 3\n", "isCorner",
+         "4:3: expected a face corner (v, v/t, v//n or v/t/n with integers), found \"1/a\"\n"},
+        {v3 + "f 1/1/1/1 2 3\n", "isCorner",
+         "4:3: expected a face corner (v, v/t, v//n or v/t/n with integers), found \"1/1/1/1\"\n"},
+        {v3 + "f 1 2 \\\n 0\n", "f2 > 0 && f2 <= vcount", "5:2: vertex index 0 names no vertex: indices count from 1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
         const std::string obj = dir.write("bad.obj", c.content);
-        expectRefused({meshScene(obj).c_str(), c.expression});
+        expectRefused({meshScene(obj).c_str(), c.expression, "", (obj + ":" + c.located).c_str()});
     }
-    const std::string wrongEnding = dir.write("mesh.txt", v3);
-    const std::string missing = dir.path() + "/missing.obj";
+}
+
+// The scene names the mesh at line 2, column 63 (the file name's first byte).
+TEST(SceneMeshes, RefusesNamesThatGiveNoMeshAtTheNameInTheScene) {
+    const TemporaryDirectory dir;
+    const std::string wrongEnding = dir.write("mesh.txt", kTriangleVertices);
     const std::string tooLong = dir.path() + "/" + std::string(100, 'm') + ".obj";
+    const std::string missing = dir.path() + "/missing.obj";
+    std::filesystem::create_directory(dir.path() + "/folder.obj");
+    const std::string folder = dir.path() + "/folder.obj";
+    const std::string zero = dir.path() + "/zero.obj";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string pipe = dir.path() + "/pipe.obj";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string at = "scene.txt:2:63: ";
     const struct {
         std::string objFile;
         const char* expression;
+        std::string located;
     } names[] = {
-        {wrongEnding, "!strcmp(ext,\".obj\")"},
-        {"a.o", "!strcmp(ext,\".obj\")"},
-        {missing, "file != NULL"},
-        {tooLong, "!tokenTooLong"},
+        {wrongEnding, "!strcmp(ext,\".obj\")", at + "cannot open \"" + wrongEnding + "\": a mesh file name must end in \".obj\"\n"},
+        {"a.o", "!strcmp(ext,\".obj\")", at + "cannot open \"a.o\": a mesh file name must end in \".obj\"\n"},
+        {missing, "file != NULL", at + "cannot open \"" + missing + "\": No such file or directory\n"},
+        {tooLong, "!tokenTooLong", at + "a word of more than 99 characters\n"},
+        // Read, these would give an empty mesh, bytes without end, or a wait for a writer.
+        {folder, "file != NULL", at + "cannot open \"" + folder + "\": it is a directory, not a regular file\n"},
+        {zero, "file != NULL", at + "cannot open \"" + zero + "\": it is a character device, not a regular file\n"},
+        {pipe, "file != NULL", at + "cannot open \"" + pipe + "\": it is a pipe, not a regular file\n"},
     };
-    for (const auto& c : names) expectRefused({meshScene(c.objFile).c_str(), c.expression});
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.objFile);
+        expectRefused({meshScene(c.objFile).c_str(), c.expression, "", c.located.c_str()});
+    }
 }
 
 TEST(SceneMeshes, RefusesAMeshBeforeAnyMaterialIndex) {
@@ -167,28 +229,3 @@ TEST(SceneMeshes, RefusesAMeshBeforeAnyMaterialIndex) {
     expectRefused({text.c_str(), "materialIndex >= 0 && materialIndex < numMaterials"});
 }
 
-// The second pass must find what the first counted; a file rewritten between
-// the passes (here a pipe that serves two contents) is refused.
-TEST(SceneMeshes, RefusesAFileThatChangedBetweenThePasses) {
-    const TemporaryDirectory dir;
-    const std::filesystem::path fifo = std::filesystem::canonical(dir.path()) / "changing.obj";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::signal(SIGPIPE, SIG_IGN);
-    const std::string v3 = kTriangleVertices;
-    const struct {
-        std::string first, second;
-        const char* expression;
-    } cases[] = {
-        {v3 + "f 1 2 3\n", "v 0 0 0\nv 1 0 0\nf 1 2 1\n", "vcount == new_vcount"},
-        {v3 + "f 1 2 3\n", v3 + "f 1 2 3\nv 0 0 0\n", "new_fcount == 0"},
-        {v3 + "f 1 2 3\n", v3 + "f 1 2 3\nf 3 2 1\n", "fcount == new_fcount"},
-        {v3 + "f 1 2 3\n", v3 + "v 1 1 1\n", "fcount == new_fcount"},
-        {v3 + "v 1 1 1\n", v3, "vcount == new_vcount"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.second);
-        std::thread writer(serveTwice, fifo, c.first, c.second);
-        expectRefused({meshScene(fifo.string()).c_str(), c.expression});
-        writer.join();
-    }
-}

@@ -8,11 +8,21 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 #include "tests/support/check_capture.h"
 #include "tests/support/stdout_capture.h"
 
 namespace {
+
+std::string withoutCheckReports(const std::string& err) {
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": Check `") == std::string::npos) kept += line + "\n";
+    }
+    return kept;
+}
 
 ParseOutcome runReader(const std::function<SceneParser*()>& read) {
     ParseOutcome outcome;
@@ -20,7 +30,7 @@ ParseOutcome runReader(const std::function<SceneParser*()>& read) {
     testing::internal::CaptureStderr();  // check reports; asserted on through the handler
     const std::optional<test_support::CheckFailed> failure =
         test_support::stoppingCheck([&] { outcome.scene.reset(read()); });
-    testing::internal::GetCapturedStderr();
+    outcome.located = withoutCheckReports(testing::internal::GetCapturedStderr());
     outcome.out = testing::internal::GetCapturedStdout();
     if (failure) {
         outcome.stopped = true;
@@ -36,7 +46,7 @@ ParseOutcome parseScene(const std::string& text, Stage stage) {
     std::string buffer = text;
     FILE* stream = fmemopen(buffer.data(), buffer.size(), "r");
     EXPECT_NE(stream, nullptr);
-    ParseOutcome outcome = runReader([&] { return new SceneParser(stream, stage); });
+    ParseOutcome outcome = runReader([&] { return new SceneParser(stream, stage, "scene.txt"); });
     std::fclose(stream);
     return outcome;
 }
@@ -63,6 +73,9 @@ void expectRefused(const RefusedScene& refused, Stage stage) {
     EXPECT_EQ(outcome.expression, refused.expression);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, refused.out);
+    if (refused.located != nullptr) {
+        EXPECT_EQ(outcome.located, refused.located);
+    }
 }
 
 TemporaryDirectory::TemporaryDirectory() {

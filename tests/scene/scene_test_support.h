@@ -16,8 +16,12 @@ struct ParseOutcome {
     std::string expression;  // the failed check; empty for a stop without a check report
     int status = 0;          // exit status the program would have ended with
     std::string out;         // standard output
+    // Standard error without the check report: the lines that say, in plain
+    // words, where the input went wrong.
+    std::string located;
 };
 
+// The text is read as the scene file "scene.txt".
 ParseOutcome parseScene(const std::string& text, Stage stage = Stage::Studio);
 
 // The same for SceneParser(filename, stage).
@@ -37,6 +41,9 @@ struct RefusedScene {
     const char* text;
     const char* expression;
     const char* out = "";
+    // The located lines on standard error, each with its line end; not
+    // compared where null.
+    const char* located = nullptr;
 };
 
 void expectRefused(const RefusedScene& refused, Stage stage = Stage::Studio);

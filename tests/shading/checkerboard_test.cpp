@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "shading/PhongMaterial.h"
 #include "shading_test_support.h"
@@ -79,6 +81,35 @@ TEST(Checkerboard, PassesItsFourArgumentsOn) {
     EXPECT_EQ(odd.lastDirToLight, &dirToLight);
     EXPECT_EQ(odd.lastLightColor, &lightColor);
     EXPECT_EQ(even.lastHit, nullptr);
+}
+
+// A checkerboard made of checkerboards gives the plain material of the
+// point's cell at the end of the chain; a long chain is walked, not recursed.
+TEST(Checkerboard, AChainOfCheckerboardsEndsInAPlainMaterial) {
+    TagMaterial odd(kOdd), even(kEven);
+    Checkerboard fine(&odd, &even, 0.5f);
+    Checkerboard coarse(&fine, &even, 1);
+    // (0.75, 0.25, 0.25): coarse cell (0, 0, 0) is even -> even directly.
+    // (1.25, 0.25, 0.25): coarse cell (1, 0, 0) is odd -> fine, whose cell (2, 0, 0) is even.
+    // (1.75, 0.25, 0.25): coarse odd -> fine cell (3, 0, 0), odd.
+    const struct {
+        Vec3f point;
+        Vec3f tag;
+    } cases[] = {{Vec3f(0.75f, 0.25f, 0.25f), kEven}, {Vec3f(1.25f, 0.25f, 0.25f), kEven}, {Vec3f(1.75f, 0.25f, 0.25f), kOdd}};
+    for (const auto& c : cases) {
+        Hit hit = hitAt(c.point, Vec3f(0, 0, 1), &coarse);
+        expectNear(coarse.shade(Ray(), &hit, Vec3f(0, 0, 1), Vec3f(1, 1, 1)), c.tag, 0);
+    }
+
+    // A million levels, each of whose cells is odd at this point, end in `odd`.
+    std::vector<std::unique_ptr<Checkerboard>> chain;
+    Material* inner = &odd;
+    for (int level = 0; level < 1000000; ++level) {
+        chain.push_back(std::make_unique<Checkerboard>(inner, &even, 1));
+        inner = chain.back().get();
+    }
+    Hit hit = hitAt(Vec3f(1.5f, 0.5f, 0.5f), Vec3f(0, 0, 1), inner);
+    expectNear(inner->shade(Ray(), &hit, Vec3f(0, 0, 1), Vec3f(1, 1, 1)), kOdd, 0);
 }
 
 TEST(Checkerboard, HasBlackColoursNoWeightsAndIndexOneWhateverItsMaterials) {
