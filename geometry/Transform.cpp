@@ -20,7 +20,9 @@ Transform::Transform(const Matrix& m, Object3D* o) : mat(m), obj(o) {
 // are used unchanged.
 bool Transform::intersect(const Ray& r, Hit& h, float tmin) {
     if (!invertible) {
-        // The inversion itself prints its message and stops the program.
+        // The inversion itself prints its message and stops the program;
+        // the line before it names where the transform was written.
+        writtenAt.report("the transform's matrix is singular: it cannot be inverted");
         Matrix unused;
         mat.Inverse(unused, kSingularThreshold);
         return false;

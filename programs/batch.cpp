@@ -1,6 +1,5 @@
 #include "programs/batch.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -9,26 +8,14 @@
 #include "accel/raytracing_stats.h"
 #include "base/check.h"
 #include "camera/Camera.h"
+#include "scene/batch_list.h"
+#include "scene/file_extension.h"
 #include "scene/scene_parser.h"
+#include "scene/text_file.h"
 #include "shading/Material.h"
 #include "shading/light.h"
 
 namespace {
-
-// Words of the list file are read into buffers of this size.
-constexpr int WORD_BUFFER = 100;
-using Word = char[WORD_BUFFER];
-
-// Reads the next word of the list file; false at the end of the file. A word
-// that does not fit the buffer is refused rather than split or overrun.
-bool readWord(FILE* file, Word& word) {
-    static_assert(WORD_BUFFER == 100, "the conversion below reads at most 99 characters");
-    if (std::fscanf(file, "%99s", word) != 1) return false;
-    const int next = std::fgetc(file);
-    const bool wordFitsBuffer = next == EOF || std::isspace(next);
-    CHECK(wordFitsBuffer);
-    return true;
-}
 
 // Starts the statistics for one image with the root group's box as the scene
 // bounds. The bounds need a member in every group of the tree: the root is
@@ -53,11 +40,15 @@ Image renderScene(SceneParser* theScene, const DriverConfig& config, const char*
     return render(config.resolution, theScene, 0, config.shading);
 }
 
-void renderEntry(const char* sceneName, const char* imageName, const DriverConfig& config) {
+// One entry of a list: its scene, named at `sceneAt`, into its image. The
+// image name is checked once the scene is read, before the render.
+void renderEntry(const char* sceneName, const char* imageName, const SourcePosition& sceneAt,
+                 const DriverConfig& config) {
     std::cout << "RENDERING " << sceneName << " --> " << imageName << std::endl;
     const bool statistics = traitsOf(config.stage).printsStatistics;
-    SceneParser scene(sceneName, config.stage);
+    SceneParser scene(sceneName, config.stage, sceneAt);
     checkRenderable(&scene);
+    Image::CheckTGAName(imageName);
     if (statistics) startStatistics(&scene, config);
     GridRoot installed;
     const Image image = renderScene(&scene, config, imageName, installed);
@@ -91,26 +82,24 @@ void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig
         return;
     }
     if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
-    if (config.shard.includes(0)) renderEntry(line.sceneFile, line.imageFile, config);
+    if (config.shard.includes(0)) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
 void renderAll(const char* filename, const DriverConfig& config) {
     CHECK(filename != NULL);
-    const std::size_t length = std::strlen(filename);
-    const char* ext = length >= 4 ? filename + length - 4 : "";
+    const char* ext = fileExtension(filename);
+    if (std::strcmp(ext, ".txt") != 0) reportUnopenable(filename, {}, "a list file name must end in \".txt\"");
     CHECK(!strcmp(ext,".txt"));
-    FILE* file = std::fopen(filename, "r");
+    FILE* file = openRegularFile(filename, {});
     CHECK(file != NULL);
     const std::unique_ptr<FILE, int (*)(FILE*)> closeAtEnd(file, &std::fclose);
 
-    Word word, sceneName, imageName;
-    for (long long position = 0; readWord(file, word);) {
-        if (std::strcmp(word, "RENDER") != 0) continue;
-        // An entry cut short by the end of the file renders nothing.
-        if (!readWord(file, sceneName) || !readWord(file, imageName)) return;
-        if (config.shard.includes(position++)) renderEntry(sceneName, imageName, config);
-    }
+    BatchList list(filename, file);
+    BatchList::Entry entry;
+    for (long long position = 0; list.next(entry);)
+        if (config.shard.includes(position++))
+            renderEntry(entry.scene.c_str(), entry.image.c_str(), entry.sceneAt, config);
 }
 
 Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
