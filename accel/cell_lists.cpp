@@ -102,11 +102,11 @@ void CellLists::buildOccupancy() {
             overlapping[i * slice + static_cast<std::size_t>(j) * nz + k] += add ? 1u : ~0u;
         }
     }
-    for (std::size_t c = 0; c < cellCount; ++c) {
-        if (c % nz != 0) overlapping[c] += overlapping[c - 1];
+    for (std::size_t row = 0; row < cellCount; row += nz) {
+        for (int k = 1; k < nz; ++k) overlapping[row + k] += overlapping[row + k - 1];
     }
-    for (std::size_t c = 0; c < cellCount; ++c) {
-        if (c % slice >= static_cast<std::size_t>(nz)) overlapping[c] += overlapping[c - nz];
+    for (std::size_t sliceStart = 0; sliceStart < cellCount; sliceStart += slice) {
+        for (std::size_t c = sliceStart + nz; c < sliceStart + slice; ++c) overlapping[c] += overlapping[c - nz];
     }
     for (std::size_t c = slice; c < cellCount; ++c) overlapping[c] += overlapping[c - slice];
     std::fill(occupancy.begin(), occupancy.end(), 0);

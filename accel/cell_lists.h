@@ -97,9 +97,12 @@ void CellLists::forEachListed(int i, int j, int k, Visit visit) const {
         const std::uint32_t* end = level.entries.data() + level.start[b + 1];
         if (first != end) cursors[count++] = Cursor{first, end, level.shift != 0};
     }
-    if (count == 1 && !cursors[0].filter) {
-        // The common case, a cell with only fine-level entries: no merge.
-        for (const std::uint32_t* at = cursors[0].at; at != cursors[0].end; ++at) visit(*at);
+    if (count == 1) {
+        // The common case, entries at one level only: no merge.
+        const Cursor& only = cursors[0];
+        for (const std::uint32_t* at = only.at; at != only.end; ++at) {
+            if (!only.filter || ranges[*at].contains(i, j, k)) visit(*at);
+        }
         return;
     }
     while (count > 0) {
