@@ -13,21 +13,23 @@ constexpr double MAX_ENTRIES = 4294967295.0;
 // The blocks of 2^shift cells that cells lo..hi of one axis touch.
 long long blocksAlong(int lo, int hi, int shift) { return (hi >> shift) - (lo >> shift) + 1; }
 
+// The blocks of 2^shift cells a side that the range touches.
+long long blocksOf(const CellRange& range, int shift) {
+    return blocksAlong(range.i0, range.i1, shift) * blocksAlong(range.j0, range.j1, shift) *
+           blocksAlong(range.k0, range.k1, shift);
+}
+
 // Blocks of 2^shift cells along an axis of n cells.
 int blockCount(int n, int shift) { return ((n - 1) >> shift) + 1; }
 
 }  // namespace
 
 CellLists::CellLists(int nx, int ny, int nz)
-    : nx(nx), ny(ny), nz(nz), occupancy((static_cast<std::size_t>(nx) * ny * nz + 63) / 64, 0) {}
+    : nx(nx), ny(ny), nz(nz), occupancy((cellCount() + 63) / 64, 0) {}
 
 int CellLists::coarseLevelOf(const CellRange& range) const {
     int shift = 0;
-    while (blocksAlong(range.i0, range.i1, shift) * blocksAlong(range.j0, range.j1, shift) *
-               blocksAlong(range.k0, range.k1, shift) >
-           BLOCKS_PER_OBJECT) {
-        ++shift;
-    }
+    while (blocksOf(range, shift) > BLOCKS_PER_OBJECT) ++shift;
     return shift;
 }
 
@@ -35,10 +37,7 @@ std::vector<int> CellLists::levelsOfObjects(std::size_t fineBudget) const {
     std::vector<int> levelOfObject(ranges.size(), -1);
     std::vector<std::pair<long long, std::size_t>> bySize;  // cells covered, number
     for (std::size_t n = 0; n < ranges.size(); ++n) {
-        if (!ranges[n].empty()) bySize.emplace_back(blocksAlong(ranges[n].i0, ranges[n].i1, 0) *
-                                                        blocksAlong(ranges[n].j0, ranges[n].j1, 0) *
-                                                        blocksAlong(ranges[n].k0, ranges[n].k1, 0),
-                                                    n);
+        if (!ranges[n].empty()) bySize.emplace_back(blocksOf(ranges[n], 0), n);
     }
     std::sort(bySize.begin(), bySize.end());
     double fineEntries = 0;
