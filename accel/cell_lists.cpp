@@ -36,14 +36,19 @@ int CellLists::coarseLevelOf(const CellRange& range) const {
 std::vector<int> CellLists::levelsOfObjects(std::size_t fineBudget) const {
     std::vector<int> levelOfObject(ranges.size(), -1);
     std::vector<std::pair<long long, std::size_t>> bySize;  // cells covered, number
-    for (std::size_t n = 0; n < ranges.size(); ++n) {
-        if (!ranges[n].empty()) bySize.emplace_back(blocksOf(ranges[n], 0), n);
-    }
-    std::sort(bySize.begin(), bySize.end());
     double fineEntries = 0;
+    for (std::size_t n = 0; n < ranges.size(); ++n) {
+        if (ranges[n].empty()) continue;
+        bySize.emplace_back(blocksOf(ranges[n], 0), n);
+        fineEntries += static_cast<double>(bySize.back().first);
+        levelOfObject[n] = 0;
+    }
+    if (fineEntries <= static_cast<double>(fineBudget)) return levelOfObject;  // the usual case
+    std::sort(bySize.begin(), bySize.end());
+    fineEntries = 0;
     for (const auto& [cells, n] : bySize) {
         fineEntries += static_cast<double>(cells);
-        levelOfObject[n] = fineEntries <= static_cast<double>(fineBudget) ? 0 : coarseLevelOf(ranges[n]);
+        if (fineEntries > static_cast<double>(fineBudget)) levelOfObject[n] = coarseLevelOf(ranges[n]);
     }
     return levelOfObject;
 }
