@@ -18,7 +18,10 @@ class WalkStamps;
 // objects whose bounding boxes overlap it (groups flattened, transforms and
 // nested grids kept whole) and carries an occupancy flag; intersect walks the
 // ray through the cells it passes and asks only their objects. The grid does
-// not own the objects it lists.
+// not own the objects it lists. The lists take memory in cells plus objects
+// (CellLists). Once filled, the grid is only read: a walk keeps its
+// bookkeeping in the calling thread's render context, so threads with
+// contexts of their own may walk one grid at the same time.
 class Grid : public Object3D {
 public:
     // The most cells a grid may have, nx * ny * nz.

@@ -1,6 +1,7 @@
 #include "accel/cell_lists.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/check.h"
 
@@ -12,32 +13,52 @@ constexpr double MAX_ENTRIES = 4294967295.0;
 // The blocks of 2^shift cells that cells lo..hi of one axis touch.
 long long blocksAlong(int lo, int hi, int shift) { return (hi >> shift) - (lo >> shift) + 1; }
 
+// The blocks of 2^shift cells a side that the range touches.
+long long blocksOf(const CellRange& range, int shift) {
+    return blocksAlong(range.i0, range.i1, shift) * blocksAlong(range.j0, range.j1, shift) *
+           blocksAlong(range.k0, range.k1, shift);
+}
+
 // Blocks of 2^shift cells along an axis of n cells.
 int blockCount(int n, int shift) { return ((n - 1) >> shift) + 1; }
 
 }  // namespace
 
 CellLists::CellLists(int nx, int ny, int nz)
-    : nx(nx), ny(ny), nz(nz), occupancy((static_cast<std::size_t>(nx) * ny * nz + 63) / 64, 0) {}
+    : nx(nx), ny(ny), nz(nz), occupancy((cellCount() + 63) / 64, 0) {}
 
-int CellLists::levelOf(const CellRange& range) const {
+int CellLists::coarseLevelOf(const CellRange& range) const {
     int shift = 0;
-    while (blocksAlong(range.i0, range.i1, shift) * blocksAlong(range.j0, range.j1, shift) *
-               blocksAlong(range.k0, range.k1, shift) >
-           BLOCKS_PER_OBJECT) {
-        ++shift;
-    }
+    while (blocksOf(range, shift) > BLOCKS_PER_OBJECT) ++shift;
     return shift;
 }
 
-void CellLists::build() {
-    CHECK_LIMIT(static_cast<double>(ranges.size()), MAX_ENTRIES, "grid objects");
-    std::vector<int> levelOfObject(ranges.size(), -1);  // -1: listed nowhere
-    bool inUse[MAX_LEVELS] = {};
+std::vector<int> CellLists::levelsOfObjects(std::size_t fineBudget) const {
+    std::vector<int> levelOfObject(ranges.size(), -1);
+    std::vector<std::pair<long long, std::size_t>> bySize;  // cells covered, number
+    double fineEntries = 0;
     for (std::size_t n = 0; n < ranges.size(); ++n) {
         if (ranges[n].empty()) continue;
-        levelOfObject[n] = levelOf(ranges[n]);
-        inUse[levelOfObject[n]] = true;
+        bySize.emplace_back(blocksOf(ranges[n], 0), n);
+        fineEntries += static_cast<double>(bySize.back().first);
+        levelOfObject[n] = 0;
+    }
+    if (fineEntries <= static_cast<double>(fineBudget)) return levelOfObject;  // the usual case
+    std::sort(bySize.begin(), bySize.end());
+    fineEntries = 0;
+    for (const auto& [cells, n] : bySize) {
+        fineEntries += static_cast<double>(cells);
+        if (fineEntries > static_cast<double>(fineBudget)) levelOfObject[n] = coarseLevelOf(ranges[n]);
+    }
+    return levelOfObject;
+}
+
+void CellLists::build(std::size_t fineBudget) {
+    CHECK_LIMIT(static_cast<double>(ranges.size()), MAX_ENTRIES, "grid objects");
+    std::vector<int> levelOfObject = levelsOfObjects(fineBudget);
+    bool inUse[MAX_LEVELS] = {};
+    for (int level : levelOfObject) {
+        if (level >= 0) inUse[level] = true;
     }
     levels.clear();
     for (int shift = 0; shift < MAX_LEVELS; ++shift) {
@@ -85,9 +106,9 @@ void CellLists::buildLevel(Level& level, const std::vector<int>& levelOfObject) 
 void CellLists::buildOccupancy() {
     // How many objects overlap each cell, from +1 and -1 at the corners of
     // every range summed along k, j and i: time and memory in cells plus objects.
-    const std::size_t cellCount = static_cast<std::size_t>(nx) * ny * nz;
+    const std::size_t cells = cellCount();
     const std::size_t slice = static_cast<std::size_t>(ny) * nz;
-    std::vector<std::uint32_t> overlapping(cellCount, 0);
+    std::vector<std::uint32_t> overlapping(cells, 0);
     for (const CellRange& range : ranges) {
         if (range.empty()) continue;
         for (int corner = 0; corner < 8; ++corner) {
@@ -102,15 +123,15 @@ void CellLists::buildOccupancy() {
             overlapping[i * slice + static_cast<std::size_t>(j) * nz + k] += add ? 1u : ~0u;
         }
     }
-    for (std::size_t c = 0; c < cellCount; ++c) {
-        if (c % nz != 0) overlapping[c] += overlapping[c - 1];
+    for (std::size_t row = 0; row < cells; row += nz) {
+        for (int k = 1; k < nz; ++k) overlapping[row + k] += overlapping[row + k - 1];
     }
-    for (std::size_t c = 0; c < cellCount; ++c) {
-        if (c % slice >= static_cast<std::size_t>(nz)) overlapping[c] += overlapping[c - nz];
+    for (std::size_t sliceStart = 0; sliceStart < cells; sliceStart += slice) {
+        for (std::size_t c = sliceStart + nz; c < sliceStart + slice; ++c) overlapping[c] += overlapping[c - nz];
     }
-    for (std::size_t c = slice; c < cellCount; ++c) overlapping[c] += overlapping[c - slice];
+    for (std::size_t c = slice; c < cells; ++c) overlapping[c] += overlapping[c - slice];
     std::fill(occupancy.begin(), occupancy.end(), 0);
-    for (std::size_t c = 0; c < cellCount; ++c) {
+    for (std::size_t c = 0; c < cells; ++c) {
         if (overlapping[c] != 0) occupancy[c >> 6] |= std::uint64_t{1} << (c & 63);
     }
 }

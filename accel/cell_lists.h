@@ -4,14 +4,17 @@
 // their numbers (0, 1, ... in insertion order) and the cells they overlap.
 //
 // Each object is stored at one level: level s cuts the grid into blocks of
-// 2^s x 2^s x 2^s cells (fewer at the high borders), and an object goes to
-// the finest level at which its cells touch at most BLOCKS_PER_OBJECT
-// blocks; it is entered in the list of each of those blocks. At level 0 a
-// block is a cell, so small objects are listed per cell as usual; an object
-// covering the whole grid is one entry at a coarse level. The list of a cell
-// is then the merge, by number, of the lists of the blocks holding it, one
-// per level in use, keeping from coarse blocks only the objects whose cells
-// include it: the objects overlapping the cell in insertion order.
+// 2^s x 2^s x 2^s cells (fewer at the high borders), and the object is
+// entered in the list of every block its cells touch. At level 0 a block is
+// a cell. Objects go to level 0, smallest first, as long as their entries
+// there stay within a budget of the cell count plus BLOCKS_PER_OBJECT per
+// object, so that the lists of an ordinary scene are plain cell lists;
+// every other object goes to the finest level at which it touches at most
+// BLOCKS_PER_OBJECT blocks, an object covering the whole grid to a level
+// of one block. The list of a cell is then the merge, by number, of the
+// lists of the blocks holding it, one per level in use, keeping from coarse
+// blocks only the objects whose cells include it: the objects overlapping
+// the cell in insertion order.
 //
 // An occupancy bit per cell says whether any object overlaps it, so that
 // the walk reads no list for an empty cell.
@@ -42,9 +45,13 @@ public:
     // Adds the next object (numbered in the order added); build() makes it visible.
     void add(const CellRange& range) { ranges.push_back(range); }
     // Rebuilds the lists and occupancy bits from every object added.
-    void build();
+    void build() { build(ranges.size() * BLOCKS_PER_OBJECT + cellCount()); }
+    // The same with another budget of entries at level 0 (for tests: with 0
+    // only objects of at most BLOCKS_PER_OBJECT cells are listed per cell).
+    void build(std::size_t fineBudget);
 
-    // The entries of all block lists: at most BLOCKS_PER_OBJECT per object.
+    // The entries of all block lists: within the budget of level 0 plus
+    // BLOCKS_PER_OBJECT per object.
     std::size_t entryCount() const;
     // True when no cell lists any object.
     bool noneListed() const { return levels.empty(); }
@@ -77,7 +84,11 @@ private:
     };
     static constexpr int MAX_LEVELS = 32;
 
-    int levelOf(const CellRange& range) const;
+    std::size_t cellCount() const { return static_cast<std::size_t>(nx) * ny * nz; }
+    // The finest level at which the range touches at most BLOCKS_PER_OBJECT blocks.
+    int coarseLevelOf(const CellRange& range) const;
+    // The level of every object (-1: listed nowhere).
+    std::vector<int> levelsOfObjects(std::size_t fineBudget) const;
     void buildLevel(Level& level, const std::vector<int>& levelOfObject) const;
     void buildOccupancy();
 
@@ -97,9 +108,12 @@ void CellLists::forEachListed(int i, int j, int k, Visit visit) const {
         const std::uint32_t* end = level.entries.data() + level.start[b + 1];
         if (first != end) cursors[count++] = Cursor{first, end, level.shift != 0};
     }
-    if (count == 1 && !cursors[0].filter) {
-        // The common case, a cell with only fine-level entries: no merge.
-        for (const std::uint32_t* at = cursors[0].at; at != cursors[0].end; ++at) visit(*at);
+    if (count == 1) {
+        // The common case, entries at one level only: no merge.
+        const Cursor& only = cursors[0];
+        for (const std::uint32_t* at = only.at; at != only.end; ++at) {
+            if (!only.filter || ranges[*at].contains(i, j, k)) visit(*at);
+        }
         return;
     }
     while (count > 0) {

@@ -52,8 +52,11 @@ TEST(CellLists, ObjectsOfEverySizeAreListedInTheCellsTheyOverlapInTheOrderAdded)
     };
     CellLists lists(9, 5, 7);
     for (const CellRange& range : ranges) lists.add(range);
-    lists.build();
-    expectPlainLists(lists, ranges, 9, 5, 7);
+    for (std::size_t budget : {std::size_t{0}, std::size_t{100}, std::size_t{100000}}) {
+        SCOPED_TRACE(budget);
+        lists.build(budget);
+        expectPlainLists(lists, ranges, 9, 5, 7);
+    }
 }
 
 TEST(CellLists, RandomRangesMergeLikeThePlainLists) {
@@ -77,9 +80,23 @@ TEST(CellLists, RandomRangesMergeLikeThePlainLists) {
             ranges.push_back(CellRange{i0, j0, k0, i1, j1, k1});
             lists.add(ranges.back());
         }
-        lists.build();
+        // Budgets from none (every object of more than 64 cells at a coarse
+        // level) to enough for all, which lists every object per cell.
+        std::size_t budget = std::uniform_int_distribution<std::size_t>(0, 4 * nx * ny * nz)(rng);
+        lists.build(round % 4 == 0 ? 0 : budget);
         expectPlainLists(lists, ranges, nx, ny, nz);
     }
+}
+
+TEST(CellLists, SmallObjectsOfAnOrdinaryScenesAreListedPerCell) {
+    // A plane's layer of 10,000 cells and a few small objects fit the budget:
+    // everything at the finest level, each cell its own list.
+    CellLists lists(100, 100, 100);
+    lists.add(CellRange{0, 25, 0, 99, 25, 99});
+    lists.add(CellRange{40, 40, 40, 59, 59, 59});
+    lists.add(CellRange{3, 3, 3, 3, 3, 3});
+    lists.build();
+    EXPECT_EQ(lists.entryCount(), 10000u + 8000u + 1u);
 }
 
 TEST(CellLists, EntriesGrowWithTheObjectsNotWithTheCellsTheyCover) {
@@ -88,7 +105,10 @@ TEST(CellLists, EntriesGrowWithTheObjectsNotWithTheCellsTheyCover) {
     CellLists lists(100, 100, 100);
     for (int n = 0; n < 1000; ++n) lists.add(CellRange{0, 0, 0, 99, 99, 99});
     lists.build();
-    EXPECT_LE(lists.entryCount(), 1000u * CellLists::BLOCKS_PER_OBJECT);
+    // One object at the finest level, which takes the cells' share of the
+    // budget; each other one in the 4 x 4 x 4 blocks of 32 cells a side, the
+    // finest level at which it touches at most 64 blocks.
+    EXPECT_EQ(lists.entryCount(), 1000000u + 999u * 64u);
     std::vector<std::uint32_t> all;
     for (std::uint32_t n = 0; n < 1000; ++n) all.push_back(n);
     EXPECT_EQ(listedIn(lists, 0, 0, 0), all);

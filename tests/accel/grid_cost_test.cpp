@@ -1,7 +1,9 @@
 // Scenes of a few hundred bytes that once cost gigabytes or hours through
 // the grid, rendered by the built voxel at its full size (512 x 512 pixels,
 // 100 x 100 x 100 cells) in a child process under a memory limit and a
-// processor-time limit, both far above what the scene needs now.
+// processor-time limit, both far above what the scene needs now (the
+// memory limit is on the address space, or on the resident size in a build
+// with the address sanitizer).
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -38,6 +40,21 @@ std::string contentsOf(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Limits the memory of the calling process and the programs it starts. The
+// address sanitizer reserves terabytes of address space for itself, so a
+// sanitized build limits the resident size through the sanitizer instead.
+bool limitMemory() {
+#ifdef __SANITIZE_ADDRESS__
+    const char* given = std::getenv("ASAN_OPTIONS");
+    std::string options = (given != nullptr ? std::string(given) + ":" : std::string()) +
+                          "hard_rss_limit_mb=" + std::to_string(kMemoryLimit >> 20);
+    return setenv("ASAN_OPTIONS", options.c_str(), 1) == 0;
+#else
+    const rlimit memory{kMemoryLimit, kMemoryLimit};
+    return setrlimit(RLIMIT_AS, &memory) == 0;
+#endif
+}
+
 // Runs voxel on scene.txt in a fresh directory holding these files, under the limits.
 Outcome runVoxelLimited(const std::vector<File>& files) {
     std::string pattern = (fs::temp_directory_path() / "grid_cost.XXXXXX").string();
@@ -48,11 +65,9 @@ Outcome runVoxelLimited(const std::vector<File>& files) {
 
     const pid_t child = fork();
     if (child == 0) {
-        const rlimit memory{kMemoryLimit, kMemoryLimit};
         const rlimit seconds{kSecondsLimit, kSecondsLimit};
-        if (chdir(directory.c_str()) != 0 || setrlimit(RLIMIT_AS, &memory) != 0 ||
-            setrlimit(RLIMIT_CPU, &seconds) != 0 || freopen("stdout.txt", "w", stdout) == nullptr ||
-            freopen("stderr.txt", "w", stderr) == nullptr) {
+        if (chdir(directory.c_str()) != 0 || !limitMemory() || setrlimit(RLIMIT_CPU, &seconds) != 0 ||
+            freopen("stdout.txt", "w", stdout) == nullptr || freopen("stderr.txt", "w", stderr) == nullptr) {
             _exit(127);
         }
         execl(RT_BIN_DIR "/voxel", "voxel", static_cast<char*>(nullptr));

@@ -7,6 +7,7 @@
 
 #include "accel/Grid.h"
 #include "accel/raytracing_stats.h"
+#include "accel/render_context.h"
 #include "geometry/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
@@ -179,6 +180,31 @@ TEST(GridWalk, SkippedRepeatsAreCountedAndNestedGridsAreAlwaysAsked) {
     EXPECT_EQ(skipping.intersections, plain.intersections);
     EXPECT_EQ(skipping.traversed, plain.traversed);
     EXPECT_GE(plain.intersections, 4u * 3u);
+}
+
+TEST(GridWalk, KeepsItsRepeatSkipStampsInTheCallingThreadsRenderContext) {
+    // A sphere listed in all four cells of a row, crossed by the ray without
+    // a hit: asked once, skipped in three cells. The stamps come from the
+    // context bound to the thread, so a worker with a context of its own
+    // shares nothing mutable with another walking the same grid.
+    Scene scene;
+    auto* sphere = scene.make<AskCounter>(scene.make<Sphere>(Vec3f(0, 0, 0), 1.0f, scene.material(Vec3f(1, 0, 0))));
+    std::unique_ptr<Grid> grid(Grid::make(scene.group({sphere}), 4, 1, 1));
+    Ray ray(Vec3f(1, 0, 0), Vec3f(-5, 0.99f, 0.99f));  // inside the box, outside the sphere
+
+    RenderContext worker;
+    std::uint64_t processWalkBefore = processRenderContext().walks.nextWalk();
+    {
+        ContextBinding binding(worker);
+        Answer answer = askGrid(*grid, true, ray, 0);
+        EXPECT_FALSE(answer.hit);
+        EXPECT_EQ(answer.intersections, 4u);
+    }
+    EXPECT_EQ(sphere->asks, 1);
+    EXPECT_EQ(worker.walks.nextWalk(), 2u);  // the walk drew number 1 from the worker's context
+    EXPECT_EQ(processRenderContext().walks.nextWalk(), processWalkBefore + 1);
+    // The worker's table for the grid holds the sphere's stamp.
+    EXPECT_EQ(worker.walks.stampsOf(grid.get(), 1)[0], 1u);
 }
 
 TEST(GridWalk, NestedVisualisationMovingTheHitFartherIsWalkedLikeThePlainWalk) {
