@@ -48,7 +48,10 @@ void reportUnboundedBox(const Object3D& o, const BoundingBox& box) {
     Vec3f lo = box.getMin(), hi = box.getMax();
     what << "a " << kindOf(o) << " whose bounding box is not finite: (" << lo.x() << ' ' << lo.y() << ' ' << lo.z()
          << ") -> (" << hi.x() << ' ' << hi.y() << ' ' << hi.z() << ")";
-    check::inputError("<scene>", what.str());
+    if (o.sourcePosition().known())
+        o.sourcePosition().report(what.str());
+    else
+        check::inputError(check::programName(), what.str());
 }
 
 }  // namespace

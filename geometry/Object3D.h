@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/source_position.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/hit.h"
 #include "geometry/ray.h"
@@ -36,10 +37,17 @@ public:
     bool isTri = false;
     Material* material = nullptr;  // borrowed; null for groups, transforms and grids
 
+    // Where the object was written, for a fault found after reading (a
+    // singular transform reached by a ray, a box that is not finite);
+    // unknown for an object not read from a file.
+    void setSourcePosition(const SourcePosition& position) { writtenAt = position; }
+    const SourcePosition& sourcePosition() const { return writtenAt; }
+
 protected:
     // The protocol's acceptance test, both bounds strict: of two surfaces at
     // the same t, the one asked first keeps the hit.
     static bool accepts(float t, float tmin, const Hit& h) { return tmin < t && t < h.getT(); }
 
     BoundingBox bounds;
+    SourcePosition writtenAt;
 };

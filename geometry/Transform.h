@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/source_position.h"
 #include "geometry/Object3D.h"
 #include "math/matrix.h"
 
@@ -22,16 +21,10 @@ public:
 #endif
     int intersectionTestCount() const override { return obj->intersectionTestCount(); }
 
-    // Where the transform was written, for a fault found once rays reach it
-    // (a singular matrix); unknown for a transform not read from a file.
-    void setSourcePosition(const SourcePosition& position) { writtenAt = position; }
-    const SourcePosition& sourcePosition() const { return writtenAt; }
-
 private:
     Matrix mat;
     Object3D* obj;
     bool invertible;
     Matrix inverse;           // valid when invertible
     Matrix inverseTranspose;  // carries object-space normals to the parent's space
-    SourcePosition writtenAt;
 };

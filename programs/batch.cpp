@@ -48,8 +48,8 @@ void renderEntry(const char* sceneName, const char* imageName, const SourcePosit
     const bool statistics = traitsOf(config.stage).printsStatistics;
     SceneParser scene(sceneName, config.stage, sceneAt);
     checkRenderable(&scene);
-    Image::CheckTGAName(imageName);
     if (statistics) startStatistics(&scene, config);
+    Image::CheckTGAName(imageName);
     GridRoot installed;
     const Image image = renderScene(&scene, config, imageName, installed);
     image.SaveTGA(imageName);

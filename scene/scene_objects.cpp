@@ -119,6 +119,13 @@ void SceneParser::checkMade(const Object3D* object, const char* keyword) const {
 
 // Null for a keyword that is known but creates nothing; the caller stops on that.
 Object3D* SceneParser::parseObject(char* token) {
+    const SourcePosition writtenAt = tokenAt;
+    Object3D* object = readObject(token);
+    if (object != nullptr) object->setSourcePosition(writtenAt);
+    return object;
+}
+
+Object3D* SceneParser::readObject(char* token) {
     objectAt = tokenAt;
     NestingLevel level(nesting, objectAt);
     using Reader = Object3D* (*)(SceneParser&);
@@ -234,7 +241,6 @@ Transform* SceneParser::parseTransform() {
         return nullptr;
     };
 
-    const SourcePosition transformAt = objectAt;
     char token[MAX_PARSER_TOKEN_LENGTH];
     Matrix matrix;
     matrix.SetToIdentity();
@@ -253,7 +259,6 @@ Transform* SceneParser::parseTransform() {
     checkMade(object, token);
     EXPECT_TOKEN("}");
     Transform* transform = keep(ownedObjects, std::make_unique<Transform>(matrix, object));
-    transform->setSourcePosition(transformAt);
     return transform;
 }
 
@@ -271,7 +276,9 @@ Grid* SceneParser::parseGrid() {
     const int ny = readInt();
     const int nz = readInt();
     CHECK_INPUT(nx > 0 && ny > 0 && nz > 0, cellsAt, "a grid needs at least one cell along each axis");
-    const long long numCells = static_cast<long long>(nx) * ny * nz;
+    // In double: three ints multiply beyond any integer type.
+    const double numCells = static_cast<double>(nx) * ny * nz;
+    static_assert(MAX_GRID_CELLS == Grid::MAX_CELLS, "a grid the reader accepts must be one the grid accepts");
     reportIfAbove(cellsAt, numCells, MAX_GRID_CELLS, "grid cells");
     CHECK_LIMIT(numCells, MAX_GRID_CELLS, "grid cells");
     EXPECT_TOKEN("rasterizeSphere");

@@ -186,9 +186,11 @@ void SceneParser::unknownToken(const char* function, const char* kind, const cha
     check::stop(1);
 }
 
-void SceneParser::reportIfAbove(const SourcePosition& at, long long value, long long limit, const char* what) const {
-    if (value > limit) at.report("too many " + std::string(what) + ": " + std::to_string(value) + ", at most " +
-                                 std::to_string(limit));
+void SceneParser::reportIfAbove(const SourcePosition& at, double value, double limit, const char* what) const {
+    if (!(value > limit)) return;
+    char figures[80];
+    std::snprintf(figures, sizeof figures, ": %.0f, at most %.0f", value, limit);
+    at.report("too many " + std::string(what) + figures);
 }
 
 // ---------------------------------------------------------------------------

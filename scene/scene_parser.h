@@ -32,8 +32,9 @@ constexpr int MAX_SECTION_COUNT = 1 << 20;
 // Deepest nesting of groups and transforms accepted: every level is a
 // recursion in the reader and in every walk over the tree.
 constexpr int MAX_NESTING_DEPTH = 1000;
-// Largest number of cells of a grid given in a scene file (100 x 100 x 100 fits).
-constexpr long long MAX_GRID_CELLS = 1 << 20;
+// Largest number of cells of a grid given in a scene file (100 x 100 x 100
+// fits): the grid's own limit.
+constexpr double MAX_GRID_CELLS = 1 << 20;
 // Longest chain of checkerboards made of checkerboards accepted: shading
 // walks the chain down to a plain material, and the preview recurses along it.
 constexpr int MAX_CHECKERBOARD_DEPTH = 1000;
@@ -97,7 +98,7 @@ private:
     SourcePosition badNumberAt(long offset, std::string& found) const;
     void reportExpected(const std::string& expected, const char* found) const;
     // One line at `at` when value exceeds limit, before the limit's check.
-    void reportIfAbove(const SourcePosition& at, long long value, long long limit, const char* what) const;
+    void reportIfAbove(const SourcePosition& at, double value, double limit, const char* what) const;
     void checkCamera(const SourcePosition& at, const Vec3f& center, const Vec3f& direction, const Vec3f& up) const;
 
     // Scene-wide sections (scene_parser.cpp).
@@ -116,7 +117,9 @@ private:
     // Groups and objects (scene_objects.cpp).
     Group* parseGroup();
     bool parseSurfaceEntry(const char* token);
+    // An object, with the position of its keyword kept on it.
     Object3D* parseObject(char* token);
+    Object3D* readObject(char* token);
     void checkMade(const Object3D* object, const char* keyword) const;
     Sphere* parseSphere();
     Plane* parsePlane();

@@ -161,7 +161,8 @@ TEST(GridCost, AnObjectWhoseBoxIsNotFiniteIsRefusedWithAnInputErrorBeforeTheRepo
         {{"scene.txt", kView + groupOf(2, "Sphere { center 0 0 0 radius 1 } Sphere { center nan 0 0 radius 1 } ")}});
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 1);
-    const std::string line = "<scene>: a Sphere whose bounding box is not finite: (nan -1 -1) -> (nan 1 1)\n";
+    // The second sphere's keyword: line 4 (the group's), column 37 + 33 + 1.
+    const std::string line = "scene.txt:4:71: a Sphere whose bounding box is not finite: (nan -1 -1) -> (nan 1 1)\n";
     EXPECT_EQ(outcome.err.substr(0, line.size()), line);
     EXPECT_NE(outcome.err.find("Check `boxIsFinite' failed.\n", line.size()), std::string::npos) << outcome.err;
 }

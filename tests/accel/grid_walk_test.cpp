@@ -198,8 +198,9 @@ TEST(GridWalk, KeepsItsRepeatSkipStampsInTheCallingThreadsRenderContext) {
         ContextBinding binding(worker);
         Answer answer = askGrid(*grid, true, ray, 0);
         EXPECT_FALSE(answer.hit);
-        EXPECT_EQ(answer.intersections, 4u);
     }
+    // The tests it made, skipped ones included, count in the worker's context too.
+    EXPECT_EQ(worker.counters.intersections, 4u);
     EXPECT_EQ(sphere->asks, 1);
     EXPECT_EQ(worker.walks.nextWalk(), 2u);  // the walk drew number 1 from the worker's context
     EXPECT_EQ(processRenderContext().walks.nextWalk(), processWalkBefore + 1);

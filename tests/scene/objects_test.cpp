@@ -257,6 +257,9 @@ TEST(SceneObjects, RefusesEveryMalformedObject) {
         {grid + "0 1 1 rasterizeSphere { center 0 0 0 radius 1 } } }", "nx > 0 && ny > 0 && nz > 0", ""},
         {grid + "1 1 -4 rasterizeSphere { center 0 0 0 radius 1 } } }", "nx > 0 && ny > 0 && nz > 0", ""},
         {grid + "1000 1000 1000 rasterizeSphere { center 0 0 0 radius 1 } } }", "numCells <= MAX_GRID_CELLS", ""},
+        // A product beyond every integer type is refused, not wrapped.
+        {grid + "4194304 2097152 2097152 rasterizeSphere { center 0 0 0 radius 1 } } }", "numCells <= MAX_GRID_CELLS",
+         ""},
         {grid + "2 2 x", "0", "Error trying to read 1 int\n"},
         {grid + "1 1 1 sphere { center 0 0 0 radius 1 } } }", "!strcmp(token, \"rasterizeSphere\")", ""},
         {grid + "1 1 1 rasterizeSphere { center 0 0 0 radius 1 } Sphere", "!strcmp(token, \"}\")", ""},
