@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,8 +32,16 @@ void runWorkers(int threads, const std::function<void(int worker)>& job) {
     };
     std::vector<std::thread> team;
     team.reserve(threads - 1);
-    for (int worker = 1; worker < threads; ++worker) team.emplace_back(guarded, worker);
+    int started = 1;
+    for (; started < threads; ++started) {
+        try {
+            team.emplace_back(guarded, started);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the calling thread does the rest
+        }
+    }
     guarded(0);
+    for (int worker = started; worker < threads; ++worker) guarded(worker);
     for (std::thread& thread : team) thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
