@@ -6,7 +6,9 @@
 // (1.25 x the one-thread peak + 1 MB per thread). The CPU time of each run
 // shows what the threads cost beyond one: on a machine that other work keeps
 // busy the wall-clock speed-up is bounded by the CPUs left free, while equal
-// CPU times mean the split itself costs nothing.
+// CPU times mean the split itself costs nothing. Each run but lumen's long
+// one-thread run is the best of a few, which the machine's other work
+// disturbs least.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,6 +84,18 @@ ProcessRun runProgram(const char* program, const fs::path& directory, const char
     return {{seconds, cpuSeconds(usage)}, usage.ru_maxrss / 1024.0};
 }
 
+constexpr int REPEATS = 3;
+
+// The fastest of `repeats` runs of the program.
+ProcessRun bestRun(const char* program, const fs::path& directory, const char* threads, int repeats) {
+    ProcessRun best = runProgram(program, directory, threads);
+    for (int i = 1; i < repeats; ++i) {
+        const ProcessRun again = runProgram(program, directory, threads);
+        if (again.time.seconds < best.time.seconds) best = again;
+    }
+    return best;
+}
+
 void printComparison(const char* what, const Timing& one, const Timing& all, int cpus) {
     const double speedup = one.seconds / all.seconds;
     const double target = SPEEDUP_SHARE * cpus;
@@ -121,24 +135,47 @@ Timing processClock() {
     return {std::chrono::duration<double>(Clock::now().time_since_epoch()).count(), cpuSeconds(usage)};
 }
 
-// The time voxel's render passes take on `threads` threads: every scene of
-// its list read and put into its grid untimed, then rendered as voxel does.
-Timing voxelRenderPasses(const std::vector<std::string>& scenes, int threads) {
-    Timing total{0, 0};
+// One pass over voxel's list on `threads` threads: the time its render passes
+// take, and the time of the serial rest (reading each scene, building its
+// grid, writing its image).
+struct VoxelPasses {
+    Timing render;
+    double serialSeconds;
+};
+
+VoxelPasses voxelPasses(const std::vector<std::string>& scenes, int threads) {
+    VoxelPasses total{{0, 0}, 0};
     for (const std::string& name : scenes) {
+        const Clock::time_point readStart = Clock::now();
         SceneParser scene(name.c_str(), Stage::Voxel);
         const std::unique_ptr<Grid> grid(Grid::make(scene.getGroup(), GRID_DIMENSION, GRID_DIMENSION, GRID_DIMENSION));
         Group root(1);
         root.addObject(grid.get());
         scene.setGroup(&root);
+        total.serialSeconds += secondsSince(readStart);
+
         const ImageContext context(TraceSettings{}, RenderLoopSettings{threads, false}, name.c_str());
         const Timing start = processClock();
-        render(RESOLUTION, &scene, 0, rayTrace);
+        const Image image = render(RESOLUTION, &scene, 0, rayTrace);
         const Timing end = processClock();
-        total.seconds += end.seconds - start.seconds;
-        total.cpu += end.cpu - start.cpu;
+        total.render.seconds += end.seconds - start.seconds;
+        total.render.cpu += end.cpu - start.cpu;
+
+        const Clock::time_point writeStart = Clock::now();
+        image.SaveTGA("bench_threads.tga");
+        total.serialSeconds += secondsSince(writeStart);
     }
     return total;
+}
+
+// The fastest of REPEATS passes, by render time.
+VoxelPasses bestVoxelPasses(const std::vector<std::string>& scenes, int threads) {
+    VoxelPasses best = voxelPasses(scenes, threads);
+    for (int i = 1; i < REPEATS; ++i) {
+        const VoxelPasses again = voxelPasses(scenes, threads);
+        if (again.render.seconds < best.render.seconds) best = again;
+    }
+    return best;
 }
 
 }  // namespace
@@ -149,13 +186,13 @@ int main() {
     const fs::path scratch = scratchCopyOfExamples();
     std::ofstream(scratch / "scene_list.txt") << "RENDER scene4_bumpy_5k.txt scene4.tga\n";
 
-    const ProcessRun lumenOne = runProgram("lumen", scratch, "1");
-    const ProcessRun lumenAll = runProgram("lumen", scratch, nullptr);
+    const ProcessRun lumenOne = bestRun("lumen", scratch, "1", 1);
+    const ProcessRun lumenAll = bestRun("lumen", scratch, nullptr, REPEATS);
     printComparison("lumen scene4_bumpy_5k.txt", lumenOne.time, lumenAll.time, cpus);
     printMemory("lumen scene4_bumpy_5k.txt", lumenOne, lumenAll, cpus);
 
-    const ProcessRun voxelOne = runProgram("voxel", scratch, "1");
-    const ProcessRun voxelAll = runProgram("voxel", scratch, nullptr);
+    const ProcessRun voxelOne = bestRun("voxel", scratch, "1", REPEATS);
+    const ProcessRun voxelAll = bestRun("voxel", scratch, nullptr, REPEATS);
     printComparison("voxel scenelist.txt (process)", voxelOne.time, voxelAll.time, cpus);
     printMemory("voxel scenelist.txt (process)", voxelOne, voxelAll, cpus);
 
@@ -164,11 +201,11 @@ int main() {
         return 1;
     }
     const std::vector<std::string> scenes = scenesOfList("scenelist.txt");
-    const Timing passesOne = voxelRenderPasses(scenes, 1);
-    const Timing passesAll = voxelRenderPasses(scenes, cpus);
-    printComparison("voxel scenelist.txt (render passes)", passesOne, passesAll, cpus);
-    std::printf("%-36s %.2f s of the %.2f s process with %d threads (reading, grids, writing)\n",
-                "voxel serial part left", voxelAll.time.seconds - passesAll.seconds, voxelAll.time.seconds, cpus);
+    const VoxelPasses passesOne = bestVoxelPasses(scenes, 1);
+    const VoxelPasses passesAll = bestVoxelPasses(scenes, cpus);
+    printComparison("voxel scenelist.txt (render passes)", passesOne.render, passesAll.render, cpus);
+    std::printf("%-36s %.2f s (reading, grids, writing) beside %.2f s of rendering on %d threads\n",
+                "voxel serial part left", passesAll.serialSeconds, passesAll.render.seconds, cpus);
 
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(scratch);

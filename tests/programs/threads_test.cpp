@@ -40,6 +40,18 @@ std::string sphereScene(const std::string& color, const std::string& radius, boo
 // The list file each batch program reads.
 std::string listFileOf(const std::string& program) { return program == "voxel" ? "scenelist.txt" : "scene_list.txt"; }
 
+// voxel's two lines that tell the time taken, which differ from run to run.
+bool isClockLine(const std::string& line) {
+    return line.rfind("  total time ", 0) == 0 || line.rfind("  rays per second ", 0) == 0;
+}
+
+std::string withoutClockLines(const std::string& out) {
+    std::string kept;
+    for (const std::string& line : linesOf(out))
+        if (!isClockLine(line)) kept += line + "\n";
+    return kept;
+}
+
 bool isStartOrEndLine(const std::string& line) {
     return line == "--PROGRAM STARTED--" || line == "--PROGRAM COMPLETE--" || line == "RENDERING COMPLETE";
 }
@@ -143,7 +155,7 @@ TEST_F(Settings, TheFirstFailingPixelGivesTheOneThreadReportForEveryThreadCount)
             std::filesystem::remove(directory / "first.tga");
             const Outcome many = run(program, {}, {std::string("RT_THREADS=") + threads});
             EXPECT_EQ(many.status, one.status);
-            EXPECT_EQ(many.out, one.out);
+            EXPECT_EQ(withoutClockLines(many.out), withoutClockLines(one.out));
             EXPECT_EQ(many.err, one.err);
             EXPECT_TRUE(contentsOf(directory / "first.tga") == firstImage) << "first.tga differs";
             EXPECT_EQ(images(), std::vector<std::string>{"first.tga"}) << "the failing entry writes no image";
@@ -159,7 +171,7 @@ std::vector<std::string> entryBlocks(const std::string& out) {
     std::vector<std::string> blocks;
     for (const std::string& line : linesOf(out)) {
         if (isStartOrEndLine(line)) continue;
-        if (line.rfind("  total time ", 0) == 0 || line.rfind("  rays per second ", 0) == 0) continue;
+        if (isClockLine(line)) continue;
         if (line.rfind("RENDERING ", 0) == 0) blocks.emplace_back();
         EXPECT_FALSE(blocks.empty()) << "a line before the first entry: " << line;
         if (!blocks.empty()) blocks.back() += line + "\n";
