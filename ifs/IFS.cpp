@@ -1,6 +1,7 @@
 #include "ifs/IFS.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,13 +61,18 @@ int IFS::mapFor(double r) const {
 
 namespace {
 
-// The share of `count` items that worker `worker` of `workers` takes.
-struct Share {
-    long first, last;
-};
-Share shareOf(long count, int worker, int workers) {
-    return Share{count * worker / workers, count * (worker + 1) / workers};
+// Runs piece(k) for k = 0 .. pieces - 1 on `threads` threads, each thread
+// taking the next piece not yet taken, so that a thread the machine holds
+// back delays no other. Each piece writes only its own results.
+template <typename Piece>
+void inPieces(int threads, long pieces, Piece piece) {
+    std::atomic<long> next{0};
+    runWorkers(threads, [&](int) {
+        for (long k; (k = next.fetch_add(1, std::memory_order_relaxed)) < pieces;) piece(k);
+    });
 }
+
+constexpr int kRowsPerPiece = 16;
 
 }  // namespace
 
@@ -76,24 +82,21 @@ Share shareOf(long count, int worker, int workers) {
 // be taken through all its moves at once, staying in cache, each draw it
 // needs reached by jumping the stream ahead. Only the final positions are
 // drawn, so they go straight into the mask.
-void IFS::movePoints(PixelMask& white, Rand48 start, long points, long first, long last, int iters) const {
-    const Rand48::Jump oneMove{std::uint64_t(points)};
+void IFS::moveBlock(PixelMask& white, Rand48 start, long points, long first, int count, int iters) const {
     Vec2f block[kBlockPoints];
-    for (long begin = first; begin < last; begin += kBlockPoints) {
-        const int count = int(std::min(kBlockPoints, last - begin));
-        Rand48 random = start.after(2 * std::uint64_t(begin));
-        for (int p = 0; p < count; p++) {
-            float y = float(random.next());  // the first draw is y
-            float x = float(random.next());
-            block[p].Set(x, y);
-        }
-        Rand48 move = start.after(2 * std::uint64_t(points) + std::uint64_t(begin));
-        for (int m = 0; m < iters; m++, move = oneMove.from(move)) {
-            random = move;
-            for (int p = 0; p < count; p++) maps[mapFor(random.next())].apply(block[p]);
-        }
-        for (int p = 0; p < count; p++) white.mark(block[p]);
+    Rand48 random = start.after(2 * std::uint64_t(first));
+    for (int p = 0; p < count; p++) {
+        float y = float(random.next());  // the first draw is y
+        float x = float(random.next());
+        block[p].Set(x, y);
     }
+    const Rand48::Jump oneMove{std::uint64_t(points)};
+    Rand48 move = start.after(2 * std::uint64_t(points) + std::uint64_t(first));
+    for (int m = 0; m < iters; m++, move = oneMove.from(move)) {
+        random = move;
+        for (int p = 0; p < count; p++) maps[mapFor(random.next())].apply(block[p]);
+    }
+    for (int p = 0; p < count; p++) white.mark(block[p]);
 }
 
 void IFS::render(Image& image, int points, int iters, int threads) const {
@@ -102,18 +105,17 @@ void IFS::render(Image& image, int points, int iters, int threads) const {
     const int width = image.Width(), height = image.Height();
     PixelMask white(width, height);
     const Rand48 start = Rand48::ofCLibrary();
-    runWorkers(threads, [&](int worker) {
-        const Share share = shareOf(points, worker, threads);
-        movePoints(white, start, points, share.first, share.last, iters);
+    inPieces(threads, (long(points) + kBlockPoints - 1) / kBlockPoints, [&](long block) {
+        const long first = block * kBlockPoints;
+        moveBlock(white, start, points, first, int(std::min<long>(kBlockPoints, points - first)), iters);
     });
     const std::uint64_t moves = iters > 0 ? std::uint64_t(iters) : 0;
     start.after((2 + moves) * std::uint64_t(points)).handToCLibrary();
 
-    // Each pixel white where a point landed and black elsewhere, the rows
-    // shared among the threads.
-    runWorkers(threads, [&](int worker) {
-        const Share rows = shareOf(height, worker, threads);
-        for (int y = int(rows.first); y < int(rows.last); y++)
+    // Each pixel white where a point landed and black elsewhere.
+    inPieces(threads, (height + kRowsPerPiece - 1) / kRowsPerPiece, [&](long piece) {
+        const int last = std::min(height, int(piece + 1) * kRowsPerPiece);
+        for (int y = int(piece) * kRowsPerPiece; y < last; y++)
             for (int x = 0; x < width; x++) image.SetPixel(x, y, white.isSet(x, y) ? Vec3f(1, 1, 1) : Vec3f(0, 0, 0));
     });
 }

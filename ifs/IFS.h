@@ -40,21 +40,22 @@ public:
     // Scatters `points` random points over the unit square, moves each
     // `iters` times (all points take one move before any takes the next) and
     // plots their final positions white on black, the unit square filling
-    // the image. The points are shared among `threads` threads, each moving
-    // its own points with its own copy of the stream, a block of them at a
-    // time, and marking where they end; the pixels are set after the
-    // threads are done. The picture is the same for every thread count.
+    // the image. The points are moved in blocks, shared among `threads`
+    // threads; each thread moves the points of the blocks it takes with its
+    // own copy of the stream and marks where they end, and the pixels are
+    // set after the threads are done. The picture is the same for every
+    // thread count.
     void render(Image& image, int points, int iters, int threads = 1) const;
 
 private:
     // The map a draw r in [0, 1) chooses.
     int mapFor(double r) const;
-    // Moves points first .. last - 1 of `points` from their starting
-    // positions through all their moves and marks where they land.
-    void movePoints(PixelMask& white, Rand48 start, long points, long first, long last, int iters) const;
+    // Moves `count` points of `points` from point `first` on from their
+    // starting positions through all their moves and marks where they land.
+    void moveBlock(PixelMask& white, Rand48 start, long points, long first, int count, int iters) const;
 
     // Points taken through all their moves together.
-    static constexpr long kBlockPoints = 2048;
+    static constexpr int kBlockPoints = 2048;
 
     int num_transforms = 0;
     std::vector<Matrix> transforms;    // grown as maps are read, so that a

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -250,6 +251,8 @@ TEST_F(Chaosplot, NumbersThatAreNotWholeNumbersAreReadAsBeforeWithAWarning) {
 // The same bytes for any number of threads; a bad RT_THREADS is refused
 // before any argument is looked at.
 TEST_F(Chaosplot, AnyThreadCountGivesTheSameImageAndABadOneIsRefusedFirst) {
+    const char* inherited = std::getenv("RT_THREADS");
+    const std::string before = inherited != nullptr ? inherited : "";
     std::string images[3];
     const char* counts[3] = {"1", "3", "13"};
     for (int k = 0; k < 3; k++) {
@@ -262,7 +265,8 @@ TEST_F(Chaosplot, AnyThreadCountGivesTheSameImageAndABadOneIsRefusedFirst) {
     EXPECT_EQ(images[2], images[0]);
     setenv("RT_THREADS", "0", 1);
     Outcome refused = run({"-Size"});
-    unsetenv("RT_THREADS");
+    if (inherited != nullptr) setenv("RT_THREADS", before.c_str(), 1);
+    else unsetenv("RT_THREADS");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "chaosplot: RT_THREADS must be a whole number from 1 to 1024, not \"0\"\n");
