@@ -5,11 +5,6 @@
 
 namespace {
 
-// Ties keep the first operand: min(a, b) is b only when b < a, max(a, b) is b
-// only when b > a.
-float minOf(float a, float b) { return b < a ? b : a; }
-float maxOf(float a, float b) { return b > a ? b : a; }
-
 Vec3f componentMin(const Vec3f& a, const Vec3f& b) {
     return Vec3f(minOf(a.x(), b.x()), minOf(a.y(), b.y()), minOf(a.z(), b.z()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/Object3D.h"
-#include "geometry/OwnedColorMaterial.h"
+#include "geometry/owned_color_material.h"
 
 // The infinite plane of the points P with normal . P = offset.
 class Plane : public Object3D {

@@ -6,13 +6,6 @@
 #include "accel/raytracing_stats.h"
 #include "geometry/vector_text.h"
 
-namespace {
-
-// Ties keep the first operand.
-float smallerOf(float a, float b) { return b < a ? b : a; }
-
-}  // namespace
-
 Sphere::Sphere(Vec3f center, float radius, Material* m, SphereRoots roots)
     : center(center), radius(radius), roots(roots) {
     material = m;
@@ -32,7 +25,7 @@ bool Sphere::chooseRoot(const Vec3f& oc, const Vec3f& d, float tmin, float& t) c
         float disc = B * B - C;
         if (!(disc >= 0)) return false;
         float s = std::sqrt(disc);
-        t = smallerOf(-B - s, -B + s);
+        t = minOf(-B - s, -B + s);
         return true;
     }
     float A = d.Dot3(d);
@@ -43,9 +36,9 @@ bool Sphere::chooseRoot(const Vec3f& oc, const Vec3f& d, float tmin, float& t) c
     float t1 = (-B + s) / A;
     float t0 = (-B - s) / A;
     if (roots == SphereRoots::Smaller) {
-        t = smallerOf(t0, t1);
+        t = minOf(t0, t1);
     } else if (t0 > tmin && t1 > tmin) {
-        t = smallerOf(t0, t1);
+        t = minOf(t0, t1);
     } else if (t0 > tmin) {
         t = t0;
     } else {

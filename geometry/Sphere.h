@@ -2,7 +2,7 @@
 
 #include "base/stage.h"
 #include "geometry/Object3D.h"
-#include "geometry/OwnedColorMaterial.h"
+#include "geometry/owned_color_material.h"
 
 class Sphere : public Object3D {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/Object3D.h"
-#include "geometry/OwnedColorMaterial.h"
+#include "geometry/owned_color_material.h"
 
 class Triangle : public Object3D {
 public:

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/check.h"
+#include "base/file_suffix.h"
 #include "image/image.h"
 
 // A check on an argument: when it fails, the argument's line comes first.
@@ -87,11 +88,6 @@ int intArgument(int argc, char** argv, int& i, Option option) {
                    quoted(argv[i]) + " is beyond the numbers " + argv[option.position] + " takes (" +
                        std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")");
     return static_cast<int>(value);
-}
-
-bool endsInTga(const char* name) {
-    const std::size_t length = std::strlen(name);
-    return length >= 4 && std::strcmp(name + length - 4, ".tga") == 0;
 }
 
 // Why writing `name` (ending in .tga) would fail, or "" when it would not:
@@ -173,7 +169,7 @@ void checkOutput(const ChaosplotOptions& options) {
     std::string why;
     if (options.output == NULL) {
         check::inputError(check::programName(), "no output image: -output <name.tga> is missing");
-    } else if (!endsInTga(options.output)) {
+    } else if (!endsWith(options.output, ".tga")) {
         check::argumentError(options.outputArgument,
                              "the image name " + quoted(options.output) + " does not end in .tga");
     } else if (!(why = whyNotWritable(options.output)).empty()) {

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/exclusive_file.h"
+#include "base/file_suffix.h"
 #include "base/pending_removal.h"
 
 namespace {
@@ -43,16 +44,10 @@ void checkPixelBytesPresent(FILE* file, int width, int height) {
     for (unsigned long long i = 0; i < needed; i++) ReadByte(file);
 }
 
-// The last four characters of a name, or "" for a shorter one.
-const char* extensionOf(const char* filename) {
-    std::size_t length = std::strlen(filename);
-    return length >= 4 ? filename + length - 4 : "";
-}
-
 // Every save and load first checks the name and its suffix (case-sensitive).
 void checkFileName(const char* filename, const char* suffix) {
     CHECK(filename != NULL);
-    const char* ext = extensionOf(filename);
+    const char* ext = fileExtension(filename);
     if (!std::strcmp(suffix, ".ppm")) {
         CHECK(!strcmp(ext,".ppm"));
     } else {
@@ -301,7 +296,7 @@ void Image::SaveTGA(const char* filename) const {
 }
 
 void Image::CheckTGAName(const char* filename) {
-    if (filename != NULL && std::strcmp(extensionOf(filename), ".tga") != 0)
+    if (filename != NULL && !endsWith(filename, ".tga"))
         check::inputError(filename, "an image file name must end in \".tga\"");
     checkFileName(filename, ".tga");
     TemporaryFile probe(filename);  // removed again: creating it is the writer's test of the folder

@@ -9,6 +9,11 @@
 
 #include "base/check.h"
 
+// Ties keep the first operand: minOf(a, b) is b only when b < a, maxOf(a, b)
+// is b only when b > a (so a NaN in b is never chosen).
+inline float minOf(float a, float b) { return b < a ? b : a; }
+inline float maxOf(float a, float b) { return b > a ? b : a; }
+
 class Vec2f {
 public:
     Vec2f() : data{0, 0} {}
@@ -111,8 +116,6 @@ public:
     friend Vec3f operator*(const Vec3f& v1, const Vec3f& v2);
 
 private:
-    static float minOf(float a, float b) { return b < a ? b : a; }
-
     float data[3];
 };
 

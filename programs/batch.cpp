@@ -7,9 +7,9 @@
 
 #include "accel/raytracing_stats.h"
 #include "base/check.h"
+#include "base/file_suffix.h"
 #include "camera/Camera.h"
 #include "scene/batch_list.h"
-#include "scene/file_extension.h"
 #include "scene/scene_parser.h"
 #include "scene/text_file.h"
 #include "shading/Material.h"
@@ -58,8 +58,8 @@ void renderEntry(const char* sceneName, const char* imageName, const SourcePosit
 
 void printSceneReport(SceneParser* theScene, const DriverConfig& config) {
     theScene->getCamera()->print();
-    printColorLine("Ambient Light ", theScene->getAmbientLight());
-    printColorLine("Background ", theScene->getBackgroundColor());
+    printSceneColor("Ambient Light ", theScene->getAmbientLight());
+    printSceneColor("Background ", theScene->getBackgroundColor());
     for (int i = 0; i < theScene->getNumLights(); ++i) theScene->getLight(i)->print();
     theScene->getGroup()->print();
     if (traitsOf(config.stage).materialsSection) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/check.h"
+#include "base/file_suffix.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ const char* usageOf(CommandForms forms) {
         case CommandForms::Viewer: return "[scene.txt] [window options] | --help | --version";
     }
     return "";
-}
-
-bool endsWith(const char* text, const char* suffix) {
-    const std::size_t length = std::strlen(text), suffixLength = std::strlen(suffix);
-    return length >= suffixLength && std::strcmp(text + length - suffixLength, suffix) == 0;
 }
 
 [[noreturn]] void refuse(int n, const std::string& what, CommandForms forms) {

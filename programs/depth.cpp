@@ -53,7 +53,7 @@ void renderDepthImage(const char* sceneFile, const char* imageFile, int size, co
     SceneParser scene(sceneFile, Stage::Silhouette);
     checkRenderable(&scene);
     scene.getCamera()->print();
-    printColorLine("Background ", scene.getBackgroundColor());
+    printSceneColor("Background ", scene.getBackgroundColor());
     scene.getGroup()->print();
     const StageTraits& traits = traitsOf(Stage::Silhouette);
     const ImageContext context(TraceSettings{}, loop, imageFile);

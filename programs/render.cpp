@@ -38,7 +38,7 @@ void checkRenderable(SceneParser* theScene) {
     CHECK(theScene->getGroup() != nullptr);
 }
 
-void printColorLine(const char* label, const Vec3f& color) {
+void printSceneColor(const char* label, const Vec3f& color) {
     std::cout << label << "R: " << color.r() << ", G: " << color.g() << ", B: " << color.b() << std::endl;
 }
 

@@ -28,7 +28,7 @@ Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction
 void checkRenderable(SceneParser* theScene);
 
 // One line of the drivers' scene report: label, then "R: r, G: g, B: b".
-void printColorLine(const char* label, const Vec3f& color);
+void printSceneColor(const char* label, const Vec3f& color);
 
 // The material's flat colour.
 Vec3f flatShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/check.h"
-#include "scene/file_extension.h"
+#include "base/file_suffix.h"
 #include "scene/text_file.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "base/check.h"
+#include "base/file_suffix.h"
 #include "camera/OrthographicCamera.h"
 #include "camera/PerspectiveCamera.h"
 #include "camera/camera_frame.h"
 #include "geometry/Group.h"
 #include "scene/expect_token.h"
-#include "scene/file_extension.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"
 

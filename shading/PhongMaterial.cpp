@@ -9,7 +9,7 @@ namespace {
 // The label goes through the stream, the colour through C output; flushing
 // each side before the other writes keeps the lines in order whatever the
 // buffering of standard output.
-void printColorLine(const char* label, const Vec3f& color) {
+void printMaterialColor(const char* label, const Vec3f& color) {
     std::cout << label << std::flush;
     color.Write(stdout);
     std::fflush(stdout);
@@ -44,11 +44,11 @@ Vec3f PhongMaterial::shade(const Ray& ray, const Hit* hit, const Vec3f& dirToLig
 void PhongMaterial::print() const {
     std::cout << "Phong Material: " << std::endl;
     std::cout << "~~~~~~" << std::endl;
-    printColorLine("\tDiffuse: ", diffuseColor);
-    printColorLine("\tTransparent: ", transparentColor);
-    printColorLine("\tReflective: ", reflectiveColor);
+    printMaterialColor("\tDiffuse: ", diffuseColor);
+    printMaterialColor("\tTransparent: ", transparentColor);
+    printMaterialColor("\tReflective: ", reflectiveColor);
     std::cout << "\tIndex of refraction : " << indexOfRefraction << std::endl;
-    printColorLine("\tSpecular: ", specularColor);
+    printMaterialColor("\tSpecular: ", specularColor);
     std::cout << "\tExponent: " << exponent << std::endl;
     std::cout << "~~~~~~" << std::endl;
 }

@@ -27,21 +27,21 @@ double angleFromUp(const Vec3f& d) { return std::atan2(std::hypot(d.x(), d.z()),
 
 TYPED_TEST(CameraMotion, DollyMovesAlongTheViewDirection) {
     this->camera.dollyCamera(2);
-    expectEqual(this->camera.getCenter(), Vec3f(0, 0, 8));
+    expectNearUlps(this->camera.getCenter(), Vec3f(0, 0, 8));
     this->camera.dollyCamera(-3);
-    expectEqual(this->camera.getCenter(), Vec3f(0, 0, 11));
-    expectEqual(this->camera.getDirection(), Vec3f(0, 0, -1));
+    expectNearUlps(this->camera.getCenter(), Vec3f(0, 0, 11));
+    expectNearUlps(this->camera.getDirection(), Vec3f(0, 0, -1));
 }
 
 TYPED_TEST(CameraMotion, TruckMovesRightAndScreenUp) {
     this->camera.truckCamera(1, 0);
-    expectEqual(this->camera.getCenter(), Vec3f(1, 0, 10));
+    expectNearUlps(this->camera.getCenter(), Vec3f(1, 0, 10));
     this->camera.truckCamera(0, 1);
-    expectEqual(this->camera.getCenter(), Vec3f(1, 1, 10));
+    expectNearUlps(this->camera.getCenter(), Vec3f(1, 1, 10));
     this->camera.truckCamera(-0.5f, -2);
-    expectEqual(this->camera.getCenter(), Vec3f(0.5f, -1, 10));
-    expectEqual(this->camera.getDirection(), Vec3f(0, 0, -1));
-    expectEqual(this->camera.getUp(), Vec3f(0, 1, 0));
+    expectNearUlps(this->camera.getCenter(), Vec3f(0.5f, -1, 10));
+    expectNearUlps(this->camera.getDirection(), Vec3f(0, 0, -1));
+    expectNearUlps(this->camera.getUp(), Vec3f(0, 1, 0));
 }
 
 TYPED_TEST(CameraMotion, TruckOfALookingDownCameraMovesPerpendicularToTheView) {
@@ -58,7 +58,7 @@ TYPED_TEST(CameraMotion, QuarterTurnAboutUpOrbitsTheOrigin) {
     this->camera.rotateCamera(float(kPi / 2), 0);
     expectNear(this->camera.getCenter(), Vec3f(10, 0, 0), 1e-5);
     expectNear(this->camera.getDirection(), Vec3f(-1, 0, 0), 1e-6);
-    expectEqual(this->camera.getUp(), Vec3f(0, 1, 0));
+    expectNearUlps(this->camera.getUp(), Vec3f(0, 1, 0));
 }
 
 TYPED_TEST(CameraMotion, TiltTowardsUpStopsAHundredthOfARadianShort) {

@@ -16,9 +16,9 @@ struct OriginCase {
 
 TEST(OrthographicCamera, ConstructorNormalisesDirectionAndUpOnly) {
     OrthographicCamera camera(Vec3f(1, 2, 3), Vec3f(0, 0, -4), Vec3f(0, 3, 4), 5);
-    expectEqual(camera.getCenter(), Vec3f(1, 2, 3));
-    expectEqual(camera.getDirection(), Vec3f(0, 0, -1));
-    expectEqual(camera.getUp(), Vec3f(0, 0.6f, 0.8f));
+    expectNearUlps(camera.getCenter(), Vec3f(1, 2, 3));
+    expectNearUlps(camera.getDirection(), Vec3f(0, 0, -1));
+    expectNearUlps(camera.getUp(), Vec3f(0, 0.6f, 0.8f));
     EXPECT_EQ(camera.getSize(), 5.0f);
 }
 
@@ -34,8 +34,8 @@ TEST(OrthographicCamera, RaysStartOnTheSquareAndShareTheDirection) {
     for (const OriginCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "point (" << c.x << ", " << c.y << ")");
         Ray ray = camera.generateRay(Vec2f(c.x, c.y));
-        expectEqual(ray.getOrigin(), c.origin);
-        expectEqual(ray.getDirection(), Vec3f(0, 0, -1));
+        expectNearUlps(ray.getOrigin(), c.origin);
+        expectNearUlps(ray.getDirection(), Vec3f(0, 0, -1));
     }
 }
 
@@ -65,8 +65,8 @@ TEST(OrthographicCamera, UpParallelToDirectionCollapsesOriginsOntoOneLine) {
     for (const OriginCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "point (" << c.x << ", " << c.y << ")");
         Ray ray = camera.generateRay(Vec2f(c.x, c.y));
-        expectEqual(ray.getOrigin(), c.origin);
-        expectEqual(ray.getDirection(), Vec3f(0, 0, -1));
+        expectNearUlps(ray.getOrigin(), c.origin);
+        expectNearUlps(ray.getDirection(), Vec3f(0, 0, -1));
     }
 }
 

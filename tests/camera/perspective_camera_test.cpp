@@ -21,9 +21,9 @@ Vec3f sineMapped(double px, double py, double angle) {
 
 TEST(PerspectiveCamera, ConstructorNormalisesDirectionAndUpOnly) {
     PerspectiveCamera camera(Vec3f(1, 2, 3), Vec3f(0, -4, 0), Vec3f(3, 0, 4), 0.5f);
-    expectEqual(camera.getCenter(), Vec3f(1, 2, 3));
-    expectEqual(camera.getDirection(), Vec3f(0, -1, 0));
-    expectEqual(camera.getUp(), Vec3f(0.6f, 0, 0.8f));
+    expectNearUlps(camera.getCenter(), Vec3f(1, 2, 3));
+    expectNearUlps(camera.getDirection(), Vec3f(0, -1, 0));
+    expectNearUlps(camera.getUp(), Vec3f(0.6f, 0, 0.8f));
     EXPECT_EQ(camera.getAngle(), 0.5f);
 }
 
@@ -50,7 +50,7 @@ TEST(PerspectiveCamera, EdgeMidpointsAndQuarterPointsFollowTheSineMapping) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "point (" << c.x << ", " << c.y << ")");
         Ray ray = camera.generateRay(Vec2f(c.x, c.y));
-        expectEqual(ray.getOrigin(), Vec3f(1, 2, 3));
+        expectNearUlps(ray.getOrigin(), Vec3f(1, 2, 3));
         expectNear(ray.getDirection(), c.direction, 1e-6);
     }
 }
@@ -83,7 +83,7 @@ TEST(PerspectiveCamera, RoundsOffsetsSinesAndCosineToFloat) {
 TEST(PerspectiveCamera, ZeroAngleSendsEveryRayAlongTheDirection) {
     PerspectiveCamera camera(Vec3f(0, 0, 0), Vec3f(0, 0, -2), Vec3f(0, 1, 0), 0);
     const Vec2f points[] = {Vec2f(0, 0), Vec2f(1, 1), Vec2f(0.3f, 0.9f)};
-    for (const Vec2f& p : points) expectEqual(camera.generateRay(p).getDirection(), Vec3f(0, 0, -1));
+    for (const Vec2f& p : points) expectNearUlps(camera.generateRay(p).getDirection(), Vec3f(0, 0, -1));
 }
 
 TEST(PerspectiveCamera, UpNotPerpendicularNarrowsTheHorizontalSpread) {

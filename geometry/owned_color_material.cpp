@@ -1,4 +1,4 @@
-#include "geometry/OwnedColorMaterial.h"
+#include "geometry/owned_color_material.h"
 
 #include "geometry/vector_text.h"
 #include "shading/PhongMaterial.h"
