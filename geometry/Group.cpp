@@ -3,12 +3,15 @@
 #include <iostream>
 
 #include "base/check.h"
+#include "geometry/member_hierarchy.h"
 
 Group::Group(int maxN) : maxN(maxN) {
     // The capacity comes from a count in a scene file.
     CHECK(maxN >= 0);
     isGroup = true;
 }
+
+Group::~Group() = default;
 
 void Group::addObject(Object3D* o) {
     if (static_cast<int>(members.size()) < maxN) members.push_back(o);
@@ -25,12 +28,21 @@ Object3D* Group::nextObject() {
     return retrievalIndex < n ? members[retrievalIndex] : nullptr;
 }
 
-bool Group::intersect(const Ray& r, Hit& h, float tmin) {
-    bool result = false;
-    for (Object3D* member : members) {
-        if (member->intersect(r, h, tmin)) result = true;
+const MemberHierarchy* Group::hierarchy() {
+    if (!treeReady.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(treeBuild);
+        if (!treeReady.load(std::memory_order_relaxed)) {
+            tree = MemberHierarchy::build(members);
+            treeReady.store(true, std::memory_order_release);
+        }
     }
-    return result;
+    return tree.get();
+}
+
+bool Group::intersect(const Ray& r, Hit& h, float tmin) {
+    const MemberHierarchy* accelerated = hierarchy();
+    if (accelerated == nullptr) return askInOrder(members, r, h, tmin);
+    return accelerated->intersect(members, r, h, tmin, LineBoundProof());
 }
 
 void Group::setBounds() {
