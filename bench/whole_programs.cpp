@@ -34,6 +34,7 @@ struct Run {
 
 // Runs `argv` in `directory` with RT_THREADS=1, its output discarded.
 Run runProcess(const std::vector<std::string>& argv, const fs::path& directory) {
+    std::fflush(stdout);  // the child must not print this process's buffer again
     auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
@@ -89,6 +90,8 @@ int main() {
     const Run voxel80k = runProgram("voxel", "voxel_blob_81920.txt", "blob_81920.obj");
     const Run voxel80kTransformed = runProgram("voxel", "voxel_blob_81920_transformed.txt", "blob_81920.obj");
     report("voxel 81,920 inside a Transform vs without", voxel80kTransformed.seconds, voxel80k.seconds, 1.5);
+    const Run voxel5kTransformed = runProgram("voxel", "voxel_blob_5120_transformed.txt", "blob_5120.obj");
+    report("voxel 5,120 inside a Transform vs without", voxel5kTransformed.seconds, voxel5k.seconds, 1.5);
     const Run lumen80k = runProgram("lumen", "lumen_blob_81920.txt", "blob_81920.obj");
     report("lumen 81,920 vs voxel 81,920", lumen80k.seconds, voxel80k.seconds, 2);
     const Run shapes80k = runProgram("shapes", "shapes_blob_81920.txt", "blob_81920.obj");
@@ -96,5 +99,6 @@ int main() {
     std::printf("%-62s %8.1f MB (at most 40 MB)\n", "voxel 5,120 peak memory", voxel5k.peakKilobytes / 1024);
     report("voxel 81,920 peak memory vs before its hierarchy (MB)", voxel80k.peakKilobytes / 1024,
            kVoxelPeakBefore81920 / 1024, 2);
+    std::printf("%-62s %8.1f MB\n", "voxel 81,920 inside a Transform peak memory", voxel80kTransformed.peakKilobytes / 1024);
     return 0;
 }

@@ -1,12 +1,16 @@
 #include "geometry/member_hierarchy.h"
 
+#include <cmath>
+
 #include "base/check.h"
 #include "geometry/Triangle.h"
 
 namespace {
 
-// Fewer covered triangles than this are asked plainly.
-constexpr std::size_t kMinTreeMembers = 32;
+// Fewer covered triangles than this are asked plainly: below it the walk's
+// node tests (in double precision, about a hundred operations each) cost
+// more than the plain loop's triangle tests (measured on the bench meshes).
+constexpr std::size_t kMinTreeMembers = 2048;
 
 struct MemberBox {
     float lo[3], hi[3];
@@ -59,6 +63,12 @@ public:
             }
         }
         node.shape = shapeBound(shapes.data(), members, count);
+        double squared = 0;
+        for (int k = 0; k < 3; ++k) {
+            double extent = (double(node.hi[k]) - node.lo[k]) * 0.5;
+            squared += extent * extent;
+        }
+        node.radius = std::sqrt(squared) * (1 + 1e-12);
         if (count == 1) {
             node.first = first;
             node.count = count;

@@ -128,6 +128,8 @@ const double kGamma6 = gammaOf(6);
 const double kUnderflow = std::ldexp(1.0, -146);
 const double kQuotientUnderflow = std::ldexp(1.0, -140);
 const double kGapRounding = std::ldexp(1.0, -45);
+const double kSqrt2 = std::sqrt(2.0);
+const double kSqrt3 = std::sqrt(3.0);
 
 // Relative slack for the figures computed in double: far above their
 // rounding, far below anything that changes what is pruned.
@@ -170,6 +172,7 @@ TriangleShape triangleShape(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
     result.edge = std::max(l1, l2);
     result.elongation = up(result.edge * result.edge / down(cross));
     result.cross = down(cross);
+    result.inverseCross = up(1 / result.cross);
     return result;
 }
 
@@ -178,7 +181,6 @@ ShapeBound shapeBound(const TriangleShape* shapes, const std::uint32_t* index, s
     // The axis: the sum of the normals, each turned to the side of the first.
     const double* first = shapes[index[0]].normal;
     double sum[3] = {0, 0, 0};
-    bound.cross = std::numeric_limits<double>::infinity();
     for (std::uint32_t i = 0; i < count; ++i) {
         const TriangleShape& s = shapes[index[i]];
         const double* n = s.normal;
@@ -187,7 +189,7 @@ ShapeBound shapeBound(const TriangleShape* shapes, const std::uint32_t* index, s
         bound.shape = std::max(bound.shape, s.shape);
         bound.elongation = std::max(bound.elongation, s.elongation);
         bound.edge = std::max(bound.edge, s.edge);
-        bound.cross = std::min(bound.cross, s.cross);
+        bound.inverseCross = std::max(bound.inverseCross, s.inverseCross);
     }
     double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
     if (!(length > 0)) return bound;  // cosHalf stays 0: the cone bounds nothing
@@ -221,6 +223,12 @@ LineQuery::LineQuery(const Ray& r) {
         unit[k] = direction[k] / length;
         inverse[k] = 1 / direction[k];
     }
+    for (int k = 0; k < 3; ++k) {
+        double a = std::fabs(direction[k]), b = std::fabs(direction[(k + 1) % 3]);
+        pairWeight[k] = a == 0 || b == 0 ? 0 : a * (b / (a + b));
+    }
+    l1Length = 1 + l1;
+    underflowScale = kUnderflow / length;
 }
 
 double sineLowerBound(const ShapeBound& bound, const LineQuery& line) {
@@ -239,13 +247,13 @@ namespace {
 // p >= (enter_k - exit_j) |d_k| |d_j| / (|d_k| + |d_j|). An axis the line runs
 // parallel to needs p at least the origin's distance to its slab.
 double gapToBox(const float lo[3], const float hi[3], const LineQuery& line) {
-    double enter[3], exit[3], weight[3];
+    double enter[3], exit[3];
     double gap = 0;
     for (int k = 0; k < 3; ++k) {
-        double o = line.origin[k], d = line.direction[k];
-        weight[k] = std::fabs(d);
-        if (d == 0) {
+        double o = line.origin[k];
+        if (line.direction[k] == 0) {
             gap = std::max(gap, std::max(lo[k] - o, o - hi[k]));
+            enter[k] = exit[k] = 0;  // unused: the pair weights of this axis are 0
             continue;
         }
         double t1 = (lo[k] - o) * line.inverse[k], t2 = (hi[k] - o) * line.inverse[k];
@@ -253,10 +261,10 @@ double gapToBox(const float lo[3], const float hi[3], const LineQuery& line) {
         exit[k] = std::max(t1, t2);
     }
     for (int k = 0; k < 3; ++k) {
-        for (int j = 0; j < 3; ++j) {
-            if (j == k || weight[k] == 0 || weight[j] == 0) continue;
-            gap = std::max(gap, (enter[k] - exit[j]) * weight[k] * (weight[j] / (weight[k] + weight[j])));
-        }
+        int j = (k + 1) % 3;
+        double weight = line.pairWeight[k];
+        if (weight == 0) continue;
+        gap = std::max(gap, std::max(enter[k] - exit[j], enter[j] - exit[k]) * weight);
     }
     return gap;
 }
@@ -265,17 +273,21 @@ double gapToBox(const float lo[3], const float hi[3], const LineQuery& line) {
 
 namespace {
 
-// True when no normal of the cone lies within angle asin(omega) of +-m:
-// the angle from the axis to +-m exceeds the cone's half-angle plus that.
-bool coneAvoids(const ShapeBound& bound, const double m[3], double omega) {
+// True when no normal of the cone lies within angle asin(omega) of +-m / |m|
+// (|m| at least `length`): the angle from the axis to it exceeds the cone's
+// half-angle theta plus asin(omega). Since sqrt(1 - omega^2) >= 1 - omega^2,
+// cos(theta + asin(omega)) >= cos theta (1 - omega^2) - sin theta omega.
+bool coneAvoids(const ShapeBound& bound, const double m[3], double length, double omega) {
     if (!(bound.cosHalf > 0) || !(omega < 1)) return false;
     double along = std::fabs(bound.axis[0] * m[0] + bound.axis[1] * m[1] + bound.axis[2] * m[2]);
-    return along < bound.cosHalf * std::sqrt(1 - omega * omega) - bound.sinHalf * omega - kConeMargin;
+    double limit = bound.cosHalf * (1 - omega * omega) - bound.sinHalf * omega - kConeMargin;
+    return along < down(limit * length);
 }
 
 }  // namespace
 
-double provenSine(const float lo[3], const float hi[3], const ShapeBound& bound, const LineQuery& line) {
+double provenSine(const float lo[3], const float hi[3], double radius, const ShapeBound& bound,
+                  const LineQuery& line) {
     const double none = std::numeric_limits<double>::infinity();
     if (!line.finite) return none;
     double gap = gapToBox(lo, hi, line);
@@ -285,7 +297,8 @@ double provenSine(const float lo[3], const float hi[3], const ShapeBound& bound,
         farthest += std::max(std::fabs(lo[k] - line.origin[k]), std::fabs(hi[k] - line.origin[k]));
     }
     farthest = up(farthest);
-    double underflow = kUnderflow * (1 + farthest + bound.edge + line.l1Ratio * line.length) / (bound.cross * line.length);
+    // mu / (C |d|)
+    double underflow = line.underflowScale * (line.l1Length + farthest + bound.edge) * bound.inverseCross;
 
     // First bound: pad(s) = A / s + B, doubled; rho <= 1/4 needs s >= sRho.
     double A = up(2 * (5 * kGamma6 * bound.shape * line.l1Ratio * (farthest + bound.edge) + 12 * underflow * bound.edge));
@@ -296,31 +309,22 @@ double provenSine(const float lo[3], const float hi[3], const ShapeBound& bound,
     if (margin > 0) proven = up(std::max(sRho, A / margin));
 
     // Second bound, with g' as above.
-    double separation = gap - std::sqrt(3.0) * kUnit * (bound.edge + farthest) - kGapRounding * (farthest + gap);
-    if (separation > 0) {
-        double R = up(farthest * (1 + kUnit));
-        double psi = up(8 *
-                        (kGamma6 * line.l1Ratio * bound.elongation * (bound.edge + 2 * R) +
-                         4 * underflow * bound.edge) *
-                        (1 + bound.edge / separation) / separation);
-        // (i) and (ii) together, around the box centre x0 (see above).
-        double q[3], half = 0, qLength = 0;
-        for (int k = 0; k < 3; ++k) {
-            double centre = lo[k] * 0.5 + hi[k] * 0.5;
-            q[k] = line.origin[k] - centre;
-            half += (hi[k] - centre) * (hi[k] - centre);
-            qLength += q[k] * q[k];
-        }
-        half = up(std::sqrt(half));
-        qLength = up(std::sqrt(qLength));
-        double m[3] = {line.unit[1] * q[2] - line.unit[2] * q[1], line.unit[2] * q[0] - line.unit[0] * q[2],
-                       line.unit[0] * q[1] - line.unit[1] * q[0]};
-        double reach = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
-        for (double& component : m) component /= reach;
-        double zeta = psi * R + std::sqrt(3.0) * kUnit * farthest;
-        double omega = up(std::sqrt(2.0) * (psi * qLength + zeta + half) / down(reach));
-        if (coneAvoids(bound, m, omega)) return 0;
-        proven = std::min(proven, psi);
-    }
+    double separation = gap - kSqrt3 * kUnit * (bound.edge + farthest) - kGapRounding * (farthest + gap);
+    if (!(separation > 0)) return std::isfinite(proven) ? proven : none;
+    double R = up(farthest * (1 + kUnit));
+    double inverseSeparation = up(1 / separation);
+    double psi = up(8 * (kGamma6 * line.l1Ratio * bound.elongation * (bound.edge + 2 * R) + 4 * underflow * bound.edge) *
+                    (1 + bound.edge * inverseSeparation) * inverseSeparation);
+    // (i) and (ii) together, around the box centre x0 (see above), with
+    // |q| <= D and r the box's half-diagonal.
+    double q[3];
+    for (int k = 0; k < 3; ++k) q[k] = line.origin[k] - (lo[k] * 0.5 + hi[k] * 0.5);
+    double m[3] = {line.unit[1] * q[2] - line.unit[2] * q[1], line.unit[2] * q[0] - line.unit[0] * q[2],
+                   line.unit[0] * q[1] - line.unit[1] * q[0]};
+    double reach = down(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]));
+    double zeta = psi * R + kSqrt3 * kUnit * farthest;
+    double omega = up(kSqrt2 * (psi * farthest + zeta + radius) / reach);
+    if (coneAvoids(bound, m, reach, omega)) return 0;
+    proven = std::min(proven, psi);
     return std::isfinite(proven) ? proven : none;
 }

@@ -22,6 +22,7 @@ struct TriangleShape {
     double elongation = 0;         // edge^2 / |e1 x e2|, rounded up
     double edge = 0;               // max(|e1|_1, |e2|_1), rounded up
     double cross = 0;              // |e1 x e2|, rounded down
+    double inverseCross = 0;       // 1 / cross, rounded up
 };
 
 TriangleShape triangleShape(const Vec3f& a, const Vec3f& b, const Vec3f& c);
@@ -37,7 +38,7 @@ struct ShapeBound {
     double shape = 0;
     double elongation = 0;
     double edge = 0;
-    double cross = 0;
+    double inverseCross = 0;
 };
 
 // The bound of the triangles shapes[index[0]], ..., shapes[index[count - 1]].
@@ -54,6 +55,10 @@ struct LineQuery {
     double unit[3];    // direction / |direction|
     double length;     // |direction|
     double l1Ratio;    // |direction|_1 / |direction|
+    double l1Length;   // 1 + |direction|_1
+    double underflowScale;  // the underflow allowance 2^-146 / |direction|
+    // |d_k| |d_j| / (|d_k| + |d_j|) for the axes k, j = k + 1 (mod 3); 0 when either is 0
+    double pairWeight[3];
 };
 
 // A lower bound on the sine of the angle between the line and the plane of
@@ -65,5 +70,7 @@ double sineLowerBound(const ShapeBound& bound, const LineQuery& line);
 // provably rejects this line, whatever tmin and the hit are, for every
 // triangle with vertices in the box lo..hi, shape figures within `bound` and
 // a plane at sine s or more to the line; infinity when no such s is found
-// (the line passes through or near the box).
-double provenSine(const float lo[3], const float hi[3], const ShapeBound& bound, const LineQuery& line);
+// (the line passes through or near the box). radius is at least the box's
+// half-diagonal.
+double provenSine(const float lo[3], const float hi[3], double radius, const ShapeBound& bound,
+                  const LineQuery& line);

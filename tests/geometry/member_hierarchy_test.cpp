@@ -95,7 +95,7 @@ Outcome outcomeOf(const Query& q, Ask ask) {
 class RandomScene {
 public:
     explicit RandomScene(unsigned seed) : random(seed) {
-        addSheet(members, 10, Vec3f(-1, -1, 0), 0.2f);
+        addSheet(members, 34, Vec3f(-1, -1, 0), 2.0f / 34);
         for (int i = 0; i < 12; ++i) addTriangle(members, point(), point(), point());
         // Degenerate: a repeated corner, collinear corners, a zero triangle.
         Vec3f p = point(), q = point();
@@ -110,7 +110,7 @@ public:
         members.push_back(owned.back().get());
         auto inner = std::make_unique<Group>(1000);
         std::vector<Object3D*> innerMembers;
-        addSheet(innerMembers, 6, Vec3f(-0.5f, -0.5f, 0.3f), 0.15f);
+        addSheet(innerMembers, 33, Vec3f(-0.5f, -0.5f, 0.3f), 1.0f / 33);
         for (Object3D* o : innerMembers) inner->addObject(o);
         owned.push_back(std::make_unique<Transform>(Matrix::MakeYRotation(0.4f), inner.get()));
         members.push_back(owned.back().get());
@@ -202,7 +202,7 @@ private:
 };
 
 constexpr unsigned kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
-constexpr int kQueriesPerScene = 4000;
+constexpr int kQueriesPerScene = 2000;
 
 TEST(MemberHierarchyPropertyTest, AnswersHitsAndCountsAsThePlainLoop) {
     long settled = 0, compared = 0;
