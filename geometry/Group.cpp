@@ -14,6 +14,9 @@ Group::Group(int maxN) : maxN(maxN) {
 Group::~Group() = default;
 
 void Group::addObject(Object3D* o) {
+    // The hierarchy built by the first intersect covers the members of then.
+    const bool membersStillOpen = !treeReady.load(std::memory_order_relaxed);
+    CHECK(membersStillOpen);
     if (static_cast<int>(members.size()) < maxN) members.push_back(o);
 }
 

@@ -322,9 +322,9 @@ double provenSine(const float lo[3], const float hi[3], double radius, const Sha
     double m[3] = {line.unit[1] * q[2] - line.unit[2] * q[1], line.unit[2] * q[0] - line.unit[0] * q[2],
                    line.unit[0] * q[1] - line.unit[1] * q[0]};
     double reach = down(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]));
+    if (!(kSqrt2 * radius < reach)) return std::min(proven, psi);  // omega >= 1: the cone test cannot hold
     double zeta = psi * R + kSqrt3 * kUnit * farthest;
     double omega = up(kSqrt2 * (psi * farthest + zeta + radius) / reach);
     if (coneAvoids(bound, m, reach, omega)) return 0;
-    proven = std::min(proven, psi);
-    return std::isfinite(proven) ? proven : none;
+    return std::min(proven, psi);
 }

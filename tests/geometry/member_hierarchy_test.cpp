@@ -22,6 +22,7 @@
 #include "geometry/Triangle.h"
 #include "geometry/member_hierarchy.h"
 #include "math/matrix.h"
+#include "tests/geometry/geometry_test_support.h"
 
 namespace {
 
@@ -266,6 +267,16 @@ TEST(MemberHierarchyTest, FewTrianglesAreAskedPlainly) {
         members.push_back(owned.back().get());
     }
     EXPECT_EQ(MemberHierarchy::build(members), nullptr);
+}
+
+// The hierarchy is built by the first intersect over the members of then.
+TEST(MemberHierarchyTest, AGroupTakesNoMemberAfterItsFirstIntersect) {
+    Triangle triangle(Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, 1, 0), nullptr);
+    Group group(2);
+    group.addObject(&triangle);
+    Hit hit;
+    group.intersect(Ray(Vec3f(0, 0, -1), Vec3f(0.25f, 0.25f, 1)), hit, 0);
+    EXPECT_EQ(geometry_test::failedCheck([&] { group.addObject(&triangle); }).expression, "membersStillOpen");
 }
 
 }  // namespace
