@@ -1,6 +1,5 @@
 #include "geometry/member_hierarchy.h"
 
-#include <cmath>
 
 #include "base/check.h"
 #include "geometry/Triangle.h"
@@ -63,12 +62,9 @@ public:
             }
         }
         node.shape = shapeBound(shapes.data(), members, count);
-        double squared = 0;
-        for (int k = 0; k < 3; ++k) {
-            double extent = (double(node.hi[k]) - node.lo[k]) * 0.5;
-            squared += extent * extent;
-        }
-        node.radius = std::sqrt(squared) * (1 + 1e-12);
+        double centre[3];
+        for (int k = 0; k < 3; ++k) centre[k] = node.lo[k] * 0.5 + node.hi[k] * 0.5;
+        node.reach = planeReach(shapes.data(), members, count, centre);
         if (count == 1) {
             node.first = first;
             node.count = count;

@@ -26,7 +26,7 @@ bool askInOrder(const std::vector<Object3D*>& members, const Ray& r, Hit& h, flo
 
 struct HierarchyNode {
     float lo[3], hi[3];  // box of the members' vertices
-    double radius;       // at least the box's half-diagonal
+    double reach;        // the members' planeReach from the box's centre
     ShapeBound shape;
     std::uint32_t first;  // a leaf's entry in the member order; an inner node's first child
     std::uint32_t count;  // 1 for a leaf; 0 for an inner node (children first, first + 1)
@@ -37,7 +37,7 @@ struct HierarchyNode {
 // reject it (infinity: none shown to).
 struct LineBoundProof {
     double provenSine(const HierarchyNode& node, const LineQuery& line, const Hit&, float) const {
-        return ::provenSine(node.lo, node.hi, node.radius, node.shape, line);
+        return ::provenSine(node.lo, node.hi, node.reach, node.shape, line);
     }
 };
 

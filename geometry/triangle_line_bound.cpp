@@ -97,8 +97,9 @@
 // bounds only loosen as s shrinks, so a proof made for a sine level s0 holds
 // for every member whose sine is at least s0, whatever the others.
 //
-// (i) and (ii) together pin the normal down. With x0 the box's centre, r its
-// half-diagonal and q = o - x0: |n . q| <= |n . (o - a)| + r <= zeta + r,
+// (i) and (ii) together pin the normal down. With x0 the box's centre, r at
+// least every member's |n . (a - x0)| (a flat node has r far below its
+// size) and q = o - x0: |n . q| <= |n . (o - a)| + r <= zeta + r,
 // zeta = psi R + sqrt(3) u D, and |n . u| <= psi. Write n = (n . m) m + y,
 // m = u x q / |u x q|, y in the plane of u and q (angle phi apart): the map
 // y -> (y . u, y . q / |q|) there has least singular value
@@ -169,6 +170,9 @@ TriangleShape triangleShape(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
     result.normal[0] = x / cross;
     result.normal[1] = y / cross;
     result.normal[2] = z / cross;
+    result.corner[0] = a.x();
+    result.corner[1] = a.y();
+    result.corner[2] = a.z();
     result.edge = std::max(l1, l2);
     result.elongation = up(result.edge * result.edge / down(cross));
     result.cross = down(cross);
@@ -202,6 +206,23 @@ ShapeBound shapeBound(const TriangleShape* shapes, const std::uint32_t* index, s
     bound.cosHalf = cosHalf - kConeMargin;
     bound.sinHalf = std::min(1.0, std::sqrt(std::max(0.0, 1 - cosHalf * cosHalf)) + kConeMargin);
     return bound;
+}
+
+double planeReach(const TriangleShape* shapes, const std::uint32_t* index, std::uint32_t count,
+                  const double centre[3]) {
+    double reach = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const TriangleShape& s = shapes[index[i]];
+        double along = 0, size = 0;
+        for (int k = 0; k < 3; ++k) {
+            double term = s.normal[k] * (s.corner[k] - centre[k]);
+            along += term;
+            size += std::fabs(term);
+        }
+        // The dot product rounds relative to the size of its terms.
+        reach = std::max(reach, std::fabs(along) + kSlack * size);
+    }
+    return up(reach);
 }
 
 LineQuery::LineQuery(const Ray& r) {
@@ -286,7 +307,7 @@ bool coneAvoids(const ShapeBound& bound, const double m[3], double length, doubl
 
 }  // namespace
 
-double provenSine(const float lo[3], const float hi[3], double radius, const ShapeBound& bound,
+double provenSine(const float lo[3], const float hi[3], double reach, const ShapeBound& bound,
                   const LineQuery& line) {
     const double none = std::numeric_limits<double>::infinity();
     if (!line.finite) return none;
@@ -316,15 +337,15 @@ double provenSine(const float lo[3], const float hi[3], double radius, const Sha
     double psi = up(8 * (kGamma6 * line.l1Ratio * bound.elongation * (bound.edge + 2 * R) + 4 * underflow * bound.edge) *
                     (1 + bound.edge * inverseSeparation) * inverseSeparation);
     // (i) and (ii) together, around the box centre x0 (see above), with
-    // |q| <= D and r the box's half-diagonal.
+    // |q| <= D.
     double q[3];
     for (int k = 0; k < 3; ++k) q[k] = line.origin[k] - (lo[k] * 0.5 + hi[k] * 0.5);
     double m[3] = {line.unit[1] * q[2] - line.unit[2] * q[1], line.unit[2] * q[0] - line.unit[0] * q[2],
                    line.unit[0] * q[1] - line.unit[1] * q[0]};
-    double reach = down(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]));
-    if (!(kSqrt2 * radius < reach)) return std::min(proven, psi);  // omega >= 1: the cone test cannot hold
+    double distance = down(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]));  // |u x q|
+    if (!(kSqrt2 * reach < distance)) return std::min(proven, psi);  // omega >= 1: the cone test cannot hold
     double zeta = psi * R + kSqrt3 * kUnit * farthest;
-    double omega = up(kSqrt2 * (psi * farthest + zeta + radius) / reach);
-    if (coneAvoids(bound, m, reach, omega)) return 0;
+    double omega = up(kSqrt2 * (psi * farthest + zeta + reach) / distance);
+    if (coneAvoids(bound, m, distance, omega)) return 0;
     return std::min(proven, psi);
 }

@@ -18,6 +18,7 @@ struct TriangleShape {
     // Finite, not degenerate and not a sliver: the bound covers it.
     bool covered = false;
     double normal[3] = {0, 0, 0};  // unit normal of e1 x e2
+    double corner[3] = {0, 0, 0};  // a, where the test's plane is anchored
     double shape = 0;              // |e1|_1 |e2|_1 / |e1 x e2|, rounded up
     double elongation = 0;         // edge^2 / |e1 x e2|, rounded up
     double edge = 0;               // max(|e1|_1, |e2|_1), rounded up
@@ -43,6 +44,12 @@ struct ShapeBound {
 
 // The bound of the triangles shapes[index[0]], ..., shapes[index[count - 1]].
 ShapeBound shapeBound(const TriangleShape* shapes, const std::uint32_t* index, std::uint32_t count);
+
+// At least |n . (a - centre)| for every triangle shapes[index[i]] (normal n,
+// corner a): how far from `centre` the members' planes reach along their
+// normals.
+double planeReach(const TriangleShape* shapes, const std::uint32_t* index, std::uint32_t count,
+                  const double centre[3]);
 
 // One ray as the bound reads it, in double precision, formed once per ray.
 struct LineQuery {
@@ -70,7 +77,7 @@ double sineLowerBound(const ShapeBound& bound, const LineQuery& line);
 // provably rejects this line, whatever tmin and the hit are, for every
 // triangle with vertices in the box lo..hi, shape figures within `bound` and
 // a plane at sine s or more to the line; infinity when no such s is found
-// (the line passes through or near the box). radius is at least the box's
-// half-diagonal.
-double provenSine(const float lo[3], const float hi[3], double radius, const ShapeBound& bound,
+// (the line passes through or near the box). reach is the members'
+// planeReach from the box's centre (lo + hi) / 2.
+double provenSine(const float lo[3], const float hi[3], double reach, const ShapeBound& bound,
                   const LineQuery& line);
