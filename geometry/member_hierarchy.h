@@ -85,14 +85,22 @@ bool MemberHierarchy::intersect(const std::vector<Object3D*>& members, const Ray
         double proven;
     } stack[kMaxDepth];
     int top = 0;
-    stack[top++] = {0, std::numeric_limits<double>::infinity()};
+    constexpr double kNothing = std::numeric_limits<double>::infinity();
+    stack[top++] = {0, kNothing};
     while (top > 0) {
         const Entry entry = stack[--top];
         const HierarchyNode& node = nodes[entry.node];
-        const double sine = sineLowerBound(node.shape, line);
-        if (sine >= entry.proven) continue;
+        // The cone's sine bound is formed only when something is proven.
+        double sine = -1;
+        if (entry.proven < kNothing) {
+            sine = sineLowerBound(node.shape, line);
+            if (sine >= entry.proven) continue;
+        }
         const double proven = std::min(entry.proven, proof.provenSine(node, line, h, tmin));
-        if (sine >= proven) continue;
+        if (proven < kNothing) {
+            if (sine < 0) sine = sineLowerBound(node.shape, line);
+            if (sine >= proven) continue;
+        }
         if (node.count == 0) {
             stack[top++] = {node.first, proven};
             stack[top++] = {node.first + 1, proven};
