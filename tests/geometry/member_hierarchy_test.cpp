@@ -1,8 +1,8 @@
 // A group's hierarchy answers exactly as asking every member in order does:
 // the same answer, hit (t, normal, material, point) and counts, on random
 // scenes built to find the rounding cases (shared edges and vertices,
-// degenerate and thin triangles, rays within 1e-6 of a triangle's plane,
-// tmin = -infinity, a hit already set by the caller). A hierarchy that prunes
+// degenerate and thin triangles, rays within 1e-6 of a triangle's plane or
+// in it, tmin = -infinity, a hit already set by the caller). A hierarchy that prunes
 // by the ray's parameter interval instead fails the same comparison.
 
 #include <gtest/gtest.h>
@@ -97,7 +97,12 @@ class RandomScene {
 public:
     explicit RandomScene(unsigned seed) : random(seed) {
         addSheet(members, 34, Vec3f(-1, -1, 0), 2.0f / 34);
-        for (int i = 0; i < 12; ++i) addTriangle(members, point(), point(), point());
+        // Loose triangles, small and scattered, for rays in their planes.
+        for (int i = 0; i < 200; ++i) {
+            Vec3f p = point() * 1.5f;
+            addTriangle(members, p, p + point() * 0.2f, p + point() * 0.2f);
+            loose.push_back(triangles.back());
+        }
         // Degenerate: a repeated corner, collinear corners, a zero triangle.
         Vec3f p = point(), q = point();
         addTriangle(members, p, p, q);
@@ -126,9 +131,9 @@ public:
         std::vector<Query> result;
         const float tmins[] = {0, -kInfinity, 0.5f, -1};
         for (int i = 0; i < count; ++i) {
-            Ray ray = pickRay(i % 4);
-            float tmin = tmins[(i / 4) % 4];
-            float startT = (i / 16) % 3 == 0 ? uniform(0.5f, 4) : kInfinity;
+            Ray ray = pickRay(i % 5);
+            float tmin = tmins[(i / 5) % 4];
+            float startT = (i / 20) % 3 == 0 ? uniform(0.5f, 4) : kInfinity;
             result.push_back({ray, tmin, startT});
         }
         return result;
@@ -167,7 +172,8 @@ private:
     }
 
     Ray pickRay(int kind) {
-        const Triangle& t = *triangles[std::uniform_int_distribution<std::size_t>(0, triangles.size() - 1)(random)];
+        const std::vector<Triangle*>& from = kind == 4 ? loose : triangles;
+        const Triangle& t = *from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
         Vec3f a = t.corner(0), b = t.corner(1), c = t.corner(2);
         switch (kind) {
             case 0: {  // anywhere
@@ -189,9 +195,13 @@ private:
                 Vec3f origin = point() * 3.0f + Vec3f(0, 0, 2);
                 return Ray(target - origin, origin);
             }
-            default: {  // through a shared vertex
+            case 3: {  // through a shared vertex
                 Vec3f origin = point() * 3.0f - Vec3f(0, 0, 2);
                 return Ray(c - origin, origin);
+            }
+            default: {  // in a loose triangle's plane, up to rounding, and mostly far from it
+                Vec3f origin = a + (b - a) * uniform(-8, 8) + (c - a) * uniform(-8, 8);
+                return Ray((b - a) * uniform(-1, 1) + (c - a) * uniform(-1, 1), origin);
             }
         }
     }
@@ -199,6 +209,7 @@ private:
     std::mt19937 random;
     std::vector<std::unique_ptr<Object3D>> owned;
     std::vector<Triangle*> triangles;
+    std::vector<Triangle*> loose;
     std::vector<Vec3f> sheetCorners;
 };
 
