@@ -7,8 +7,6 @@
 #include <utility>
 
 #include "accel/cell_index.h"
-#include "accel/raytracing_stats.h"
-#include "accel/render_context.h"
 #include "base/check.h"
 #include "geometry/Group.h"
 #include "geometry/Plane.h"
@@ -16,6 +14,8 @@
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
 #include "shading/PhongMaterial.h"
+#include "stats/raytracing_stats.h"
+#include "stats/render_context.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "accel/cell_index.h"
-#include "accel/raytracing_stats.h"
 #include "geometry/BoundingBox.h"
+#include "stats/raytracing_stats.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/ray.h"
 #include "math/vectors.h"
+#include "ray/ray.h"
 
 // The state of one ray's walk through the cells of a uniform grid, a 3D
 // digital differential analyser. All parameters are measured on the ray

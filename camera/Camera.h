@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/ray.h"
 #include "math/vectors.h"
+#include "ray/ray.h"
 
 // Turns a normalised image position ((0.5, 0.5) is the centre, x to the
 // right, y up) into the primary ray cast for it.

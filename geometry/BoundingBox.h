@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/ray.h"
 #include "math/vectors.h"
+#include "ray/ray.h"
 
 // Axis-aligned box, a plain value. The default box is the single point (0, 0, 0).
 class BoundingBox {

@@ -2,8 +2,8 @@
 
 #include "base/source_position.h"
 #include "geometry/BoundingBox.h"
-#include "geometry/hit.h"
-#include "geometry/ray.h"
+#include "ray/hit.h"
+#include "ray/ray.h"
 
 class Material;
 

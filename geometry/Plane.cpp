@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "accel/raytracing_stats.h"
-#include "geometry/vector_text.h"
+#include "math/vector_text.h"
+#include "stats/raytracing_stats.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "accel/raytracing_stats.h"
-#include "geometry/vector_text.h"
+#include "math/vector_text.h"
+#include "stats/raytracing_stats.h"
 
 Sphere::Sphere(Vec3f center, float radius, Material* m, SphereRoots roots)
     : center(center), radius(radius), roots(roots) {

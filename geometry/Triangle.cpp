@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "accel/raytracing_stats.h"
-#include "geometry/vector_text.h"
+#include "math/vector_text.h"
+#include "stats/raytracing_stats.h"
 
 namespace {
 

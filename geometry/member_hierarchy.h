@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "accel/raytracing_stats.h"
 #include "geometry/Object3D.h"
 #include "geometry/triangle_line_bound.h"
+#include "stats/raytracing_stats.h"
 
 // Asks every member in index order with the same hit and tmin.
 bool askInOrder(const std::vector<Object3D*>& members, const Ray& r, Hit& h, float tmin);

@@ -1,6 +1,6 @@
 #include "geometry/owned_color_material.h"
 
-#include "geometry/vector_text.h"
+#include "math/vector_text.h"
 #include "shading/PhongMaterial.h"
 
 OwnedColorMaterial::OwnedColorMaterial() = default;

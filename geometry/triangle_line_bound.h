@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "geometry/ray.h"
 #include "math/vectors.h"
+#include "ray/ray.h"
 
 // What the bound needs of one triangle a, b, c, measured on the float edges
 // e1 = a - b and e2 = a - c that its test forms.

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "accel/raytracing_stats.h"
 #include "base/check.h"
 #include "base/file_suffix.h"
 #include "camera/Camera.h"
@@ -14,6 +13,7 @@
 #include "scene/text_file.h"
 #include "shading/Material.h"
 #include "shading/light.h"
+#include "stats/raytracing_stats.h"
 
 namespace {
 

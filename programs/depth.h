@@ -3,8 +3,8 @@
 // j / size (so the image point 1 is never used), intersected with the root
 // group from tmin on.
 
-#include "accel/render_context.h"
 #include "image/image.h"
+#include "stats/render_context.h"
 
 class SceneParser;
 

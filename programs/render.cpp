@@ -3,16 +3,16 @@
 #include <iostream>
 
 #include "accel/Grid.h"
-#include "accel/raytracing_stats.h"
 #include "base/check.h"
 #include "base/stage.h"
 #include "camera/Camera.h"
 #include "geometry/Group.h"
+#include "programs/RayTracer.h"
+#include "programs/scan_loop.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
-#include "shading/RayTracer.h"
-#include "programs/scan_loop.h"
 #include "shading/light.h"
+#include "stats/raytracing_stats.h"
 
 Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption, Grid* grid) {
     // The image point divides by resolution - 1.

@@ -3,11 +3,11 @@
 // chooses from: one primary ray per pixel, and for every pixel whose ray hits
 // something the colour the shading function gives for the hit.
 
-#include "accel/render_context.h"
-#include "geometry/hit.h"
-#include "geometry/ray.h"
 #include "image/image.h"
 #include "math/vectors.h"
+#include "ray/hit.h"
+#include "ray/ray.h"
+#include "stats/render_context.h"
 
 class Grid;
 class SceneParser;

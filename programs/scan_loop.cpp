@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "accel/render_context.h"
 #include "base/check.h"
 #include "base/parallel.h"
 #include "programs/progress_line.h"
+#include "stats/render_context.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "geometry/hit.h"
-#include "geometry/ray.h"
 #include "math/vectors.h"
+#include "ray/hit.h"
+#include "ray/ray.h"
 
 // How a surface answers light. Materials are owned by the scene; objects,
 // hits and checkerboards only point to them.

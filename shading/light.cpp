@@ -3,7 +3,7 @@
 #include <iostream>
 #include <limits>
 
-#include "geometry/vector_text.h"
+#include "math/vector_text.h"
 
 DirectionalLight::DirectionalLight(const Vec3f& d, const Vec3f& c) : Light(c), direction(d) { direction.Normalize(); }
 

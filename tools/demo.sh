@@ -14,6 +14,8 @@ cp -R "$root/examples/." "$demo/"
 status=0
 for dir in "$demo"/*/; do
   program=$(basename "$dir")
+  # A folder of files for no program (examples/cluster: a job script) has nothing to run.
+  [ -f "$dir/demo.sh" ] || [ -f "$root/programs/$program.cpp" ] || continue
   echo "=== $program"
   if [ -f "$dir/demo.sh" ]; then
     (cd "$dir" && BIN="$bin" bash ./demo.sh) || { echo "!!! $program failed"; status=1; }

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "accel/Grid.h"
-#include "accel/raytracing_stats.h"
-#include "accel/render_context.h"
 #include "geometry/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
 #include "math/matrix.h"
+#include "stats/raytracing_stats.h"
+#include "stats/render_context.h"
 #include "tests/accel/grid_test_support.h"
 
 using grid_test::expectEqual;

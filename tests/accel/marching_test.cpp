@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "accel/raytracing_stats.h"
+#include "stats/raytracing_stats.h"
 #include "tests/accel/grid_test_support.h"
 
 using grid_test::expectEqual;

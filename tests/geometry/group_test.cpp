@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "accel/raytracing_stats.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Triangle.h"
 #include "geometry_test_support.h"
 #include "shading/PhongMaterial.h"
+#include "stats/raytracing_stats.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "accel/raytracing_stats.h"
 #include "geometry/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
+#include "stats/raytracing_stats.h"
 
 namespace {
 

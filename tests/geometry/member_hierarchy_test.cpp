@@ -14,7 +14,6 @@
 #include <random>
 #include <vector>
 
-#include "accel/raytracing_stats.h"
 #include "geometry/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
@@ -22,6 +21,7 @@
 #include "geometry/Triangle.h"
 #include "geometry/member_hierarchy.h"
 #include "math/matrix.h"
+#include "stats/raytracing_stats.h"
 #include "tests/geometry/geometry_test_support.h"
 
 namespace {

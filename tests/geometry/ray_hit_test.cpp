@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "geometry/hit.h"
-#include "geometry/ray.h"
 #include "geometry_test_support.h"
+#include "ray/hit.h"
+#include "ray/ray.h"
 #include "shading/PhongMaterial.h"
 
 namespace {

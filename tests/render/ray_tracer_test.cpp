@@ -1,12 +1,12 @@
-#include "shading/RayTracer.h"
+#include "programs/RayTracer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "accel/raytracing_stats.h"
 #include "geometry/Group.h"
+#include "stats/raytracing_stats.h"
 #include "tests/render/render_test_support.h"
 
 using render_test::expectNear;

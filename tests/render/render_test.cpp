@@ -5,9 +5,9 @@
 #include <string>
 
 #include "accel/Grid.h"
-#include "accel/raytracing_stats.h"
 #include "geometry/Group.h"
 #include "programs/depth.h"
+#include "stats/raytracing_stats.h"
 #include "tests/render/render_test_support.h"
 
 using render_test::expectNear;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "accel/raytracing_stats.h"
-#include "accel/render_context.h"
 #include "base/check.h"
 #include "programs/batch.h"
 #include "programs/render.h"
+#include "stats/raytracing_stats.h"
+#include "stats/render_context.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/stdout_capture.h"
 

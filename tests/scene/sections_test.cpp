@@ -9,7 +9,7 @@
 
 #include "camera/OrthographicCamera.h"
 #include "camera/PerspectiveCamera.h"
-#include "geometry/hit.h"
+#include "ray/hit.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"
 #include "tests/scene/scene_test_support.h"

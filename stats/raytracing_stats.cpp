@@ -1,4 +1,4 @@
-#include "accel/raytracing_stats.h"
+#include "stats/raytracing_stats.h"
 
 #include <cstdio>
 #include <ctime>

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "geometry/ray.h"
 #include "math/vectors.h"
+#include "ray/ray.h"
 
 class Material;
 

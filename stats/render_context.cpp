@@ -1,4 +1,4 @@
-#include "accel/render_context.h"
+#include "stats/render_context.h"
 
 RenderContext render_context_detail::processContext;
 

@@ -6,8 +6,8 @@
 // worker's own, added into the totals when the image is done); the Get
 // operations and the report read the totals, the process context's counters.
 
-#include "accel/render_context.h"
 #include "math/vectors.h"
+#include "stats/render_context.h"
 
 class RayTracingStats {
 public:

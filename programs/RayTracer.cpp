@@ -1,12 +1,12 @@
-#include "shading/RayTracer.h"
+#include "programs/RayTracer.h"
 
 #include <cmath>
 
-#include "accel/raytracing_stats.h"
 #include "geometry/Group.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
 #include "shading/light.h"
+#include "stats/raytracing_stats.h"
 
 namespace {
 
