@@ -33,10 +33,8 @@ struct StageTraits {
     bool extendedObjects;      // "Plane", "Triangle", "TriangleMesh", "Transform" create objects
     bool gridObjects;          // "Grid" is an object keyword
 
-    // Rendering.
-    float depthLo, depthHi;  // depthShading: distance shown white, distance shown black
-    bool renderThroughGrid;  // the batch driver renders through a uniform grid
-    bool printsStatistics;   // the batch driver prints the statistics report per image
+    // Rendering: silhouette's depth image and depthShading.
+    float depthLo, depthHi;  // distance shown white, distance shown black
 };
 
 const StageTraits& traitsOf(Stage stage);

@@ -31,11 +31,11 @@ void startStatistics(SceneParser* theScene, const DriverConfig& config) {
 }
 
 // Renders with the program's shading function and tracer settings, through a
-// grid where the stage does; `installed` receives the grid and its group, to
+// grid where the config names one; `installed` receives the grid and its group, to
 // outlive the image.
 Image renderScene(SceneParser* theScene, const DriverConfig& config, const char* imageName, GridRoot& installed) {
     const ImageContext context(config.tracer, config.loop, imageName);
-    if (traitsOf(config.stage).renderThroughGrid)
+    if (config.gridDimension > 0)
         return renderFast(config.resolution, theScene, 0, config.shading, config.gridDimension, installed);
     return render(config.resolution, theScene, 0, config.shading);
 }
@@ -45,7 +45,7 @@ Image renderScene(SceneParser* theScene, const DriverConfig& config, const char*
 void renderEntry(const char* sceneName, const char* imageName, const SourcePosition& sceneAt,
                  const DriverConfig& config) {
     std::cout << "RENDERING " << sceneName << " --> " << imageName << std::endl;
-    const bool statistics = traitsOf(config.stage).printsStatistics;
+    const bool statistics = config.printsStatistics;
     SceneParser scene(sceneName, config.stage, sceneAt);
     checkRenderable(&scene);
     if (statistics) startStatistics(&scene, config);
@@ -117,7 +117,7 @@ Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunc
 void renderOne(const char* theFile, const char* theImage, const DriverConfig& config) {
     SceneParser scene(theFile, config.stage);
     checkRenderable(&scene);
-    if (traitsOf(config.stage).printsStatistics) startStatistics(&scene, config);
+    if (config.printsStatistics) startStatistics(&scene, config);
     printSceneReport(&scene, config);
     GridRoot installed;
     const Image image = renderScene(&scene, config, theImage, installed);

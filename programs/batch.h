@@ -17,10 +17,11 @@
 class SceneParser;
 
 struct DriverConfig {
-    Stage stage;             // the scene language read, and whether a grid is used and statistics printed
+    Stage stage;             // the scene language read
     ShadingFunction shading;
     int resolution;          // image width and height
-    int gridDimension;       // grid cells per axis, where the stage renders through a grid
+    int gridDimension;       // grid cells per axis to render through; 0: no grid
+    bool printsStatistics;   // the statistics report after each image
     TraceSettings tracer;    // for rayTrace
     const char* startLine;   // printed before the list is worked through, or null
     const char* endLine;     // printed after it, or null

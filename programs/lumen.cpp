@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const RenderLoopSettings loop{threadsSetting(), progressSetting()};
     const Shard shard = shardSetting();
     const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, true};  // lumen always casts shadows
-    const DriverConfig config{Stage::Lumen, rayTrace, RESOLUTION, 0, tracer, nullptr, "RENDERING COMPLETE",
+    const DriverConfig config{Stage::Lumen, rayTrace, RESOLUTION, 0, false, tracer, nullptr, "RENDERING COMPLETE",
                               loop, shard};
     runBatch(line, LIST_FILE, config);
     return 0;

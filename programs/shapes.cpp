@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
     const RenderLoopSettings loop{threadsSetting(), progressSetting()};
     const Shard shard = shardSetting();
-    const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, TraceSettings{}, nullptr, nullptr,
+    const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, false, TraceSettings{}, nullptr, nullptr,
                               loop, shard};
     runBatch(line, LIST_FILE, config);
     return 0;

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     const RenderLoopSettings loop{threadsSetting(), progressSetting()};
     const Shard shard = shardSetting();
     const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
-    const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION, tracer,
+    const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION, true, tracer,
                               "--PROGRAM STARTED--", "--PROGRAM COMPLETE--", loop, shard};
     runBatch(line, LIST_FILE, config);
     return 0;

@@ -16,9 +16,9 @@ using render_test::sceneFrom;
 
 namespace {
 
-const DriverConfig kShapes{Stage::Shapes, diffuseShading, 8, 0, TraceSettings{}, nullptr, nullptr};
-const DriverConfig kLumen{Stage::Lumen, rayTrace, 8, 0, TraceSettings{}, nullptr, "RENDERING COMPLETE"};
-const DriverConfig kVoxel{Stage::Voxel, rayTrace, 8, 4, TraceSettings{}, "--PROGRAM STARTED--", "--PROGRAM COMPLETE--"};
+const DriverConfig kShapes{Stage::Shapes, diffuseShading, 8, 0, false, TraceSettings{}, nullptr, nullptr};
+const DriverConfig kLumen{Stage::Lumen, rayTrace, 8, 0, false, TraceSettings{}, nullptr, "RENDERING COMPLETE"};
+const DriverConfig kVoxel{Stage::Voxel, rayTrace, 8, 4, true, TraceSettings{}, "--PROGRAM STARTED--", "--PROGRAM COMPLETE--"};
 
 const char* kScene =
     "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 2 }\n"
