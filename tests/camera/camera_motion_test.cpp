@@ -122,11 +122,8 @@ TEST(CameraRotation, OnlyThePerspectiveCameraRenormalisesTheDirection) {
     orthographic.rotateCamera(rx, ry);
     perspective.rotateCamera(rx, ry);
     for (auto [actual, expected] : {std::pair{orthographic.getDirection(), rotated},
-                                    std::pair{perspective.getDirection(), normalised}}) {
-        EXPECT_EQ(actual.x(), expected.x());
-        EXPECT_EQ(actual.y(), expected.y());
-        EXPECT_EQ(actual.z(), expected.z());
-    }
+                                    std::pair{perspective.getDirection(), normalised}})
+        expectEqual(actual, expected);
 }
 
 }  // namespace

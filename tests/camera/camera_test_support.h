@@ -7,6 +7,7 @@
 #include "math/vectors.h"
 #include "tests/support/vec3f_expect.h"
 
+using test_support::expectEqual;
 using test_support::expectNear;
 using test_support::expectNearUlps;
 
