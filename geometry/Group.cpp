@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/check.h"
+#include "geometry/member_hierarchy.h"
 
 Group::Group(int maxN) : maxN(maxN) {
     // The capacity comes from a count in a scene file.
@@ -10,7 +11,12 @@ Group::Group(int maxN) : maxN(maxN) {
     isGroup = true;
 }
 
+Group::~Group() = default;
+
 void Group::addObject(Object3D* o) {
+    // The hierarchy built by the first intersect covers the members of then.
+    const bool membersStillOpen = !treeReady.load(std::memory_order_relaxed);
+    CHECK(membersStillOpen);
     if (static_cast<int>(members.size()) < maxN) members.push_back(o);
 }
 
@@ -25,12 +31,21 @@ Object3D* Group::nextObject() {
     return retrievalIndex < n ? members[retrievalIndex] : nullptr;
 }
 
-bool Group::intersect(const Ray& r, Hit& h, float tmin) {
-    bool result = false;
-    for (Object3D* member : members) {
-        if (member->intersect(r, h, tmin)) result = true;
+const MemberHierarchy* Group::hierarchy() {
+    if (!treeReady.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(treeBuild);
+        if (!treeReady.load(std::memory_order_relaxed)) {
+            tree = MemberHierarchy::build(members);
+            treeReady.store(true, std::memory_order_release);
+        }
     }
-    return result;
+    return tree.get();
+}
+
+bool Group::intersect(const Ray& r, Hit& h, float tmin) {
+    const MemberHierarchy* accelerated = hierarchy();
+    if (accelerated == nullptr) return askInOrder(members, r, h, tmin);
+    return accelerated->intersect(members, r, h, tmin, LineBoundProof());
 }
 
 void Group::setBounds() {

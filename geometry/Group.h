@@ -1,8 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "geometry/Object3D.h"
+
+class MemberHierarchy;
 
 // An ordered collection of objects of fixed capacity: the inner node of the
 // scene tree. It borrows its members; destroying it releases only its array.
@@ -11,6 +16,7 @@
 class Group : public Object3D {
 public:
     explicit Group(int maxN);
+    ~Group() override;
 
     // Appends o; on a full group the object is dropped without a message.
     void addObject(Object3D* o);
@@ -21,7 +27,11 @@ public:
     Object3D* firstObject();
     Object3D* nextObject();
 
-    // Asks every member, in order, with the same hit and tmin.
+    // Answers as asking every member, in order, with the same hit and tmin
+    // does, with the same counts. A group of many triangles leaves unasked
+    // those that provably reject the ray (member_hierarchy.h); its hierarchy
+    // is built on the first call, once, whichever thread makes it, so the
+    // members must not change after the first intersect.
     bool intersect(const Ray& r, Hit& h, float tmin) override;
     // Needs at least one member.
     void setBounds() override;
@@ -32,7 +42,13 @@ public:
     int intersectionTestCount() const override;
 
 private:
+    // The hierarchy, built on first use; null when the plain loop serves.
+    const MemberHierarchy* hierarchy();
+
     std::vector<Object3D*> members;
+    std::unique_ptr<MemberHierarchy> tree;
+    std::atomic<bool> treeReady{false};
+    std::mutex treeBuild;
     int maxN;
     int retrievalIndex = 0;
 };

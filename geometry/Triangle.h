@@ -21,6 +21,9 @@ public:
 #endif
     int intersectionTestCount() const override { return 1; }
 
+    // Corner i (0, 1, 2) in the order given.
+    const Vec3f& corner(int i) const { return verts[i]; }
+
 private:
     Vec3f verts[3];
     Vec3f normal;

@@ -1,0 +1,104 @@
+// Whole-process figures of the batch programs on the bench meshes
+// (bench/scenes), one thread each (RT_THREADS=1), measured side by side in one
+// run: wall time from start to exit and peak resident memory. Each program
+// runs in a fresh directory holding its list file, the scene and the mesh.
+// Prints each figure with the ratio it is held to.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kScenes = fs::path(RT_SOURCE_DIR) / "bench" / "scenes";
+const fs::path kPrograms = RT_BIN_DIR;
+
+// voxel's peak memory at 81,920 triangles before its big groups had a
+// hierarchy (kilobytes, measured with this runner's method).
+constexpr double kVoxelPeakBefore81920 = 35776;
+
+struct Run {
+    double seconds;
+    double peakKilobytes;
+};
+
+// Runs `argv` in `directory` with RT_THREADS=1, its output discarded.
+Run runProcess(const std::vector<std::string>& argv, const fs::path& directory) {
+    std::fflush(stdout);  // the child must not print this process's buffer again
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(127);
+        setenv("RT_THREADS", "1", 1);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", argv[0].c_str(), status);
+        std::exit(1);
+    }
+    return {seconds, static_cast<double>(usage.ru_maxrss)};
+}
+
+// A program of the family rendering one bench scene through its list file.
+Run runProgram(const std::string& program, const std::string& scene, const std::string& mesh) {
+    fs::path directory = fs::temp_directory_path() / ("rt_bench_" + program + "_" + scene);
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    fs::copy_file(kScenes / scene, directory / scene);
+    fs::copy_file(kScenes / mesh, directory / mesh);
+    std::ofstream(directory / (program == "voxel" ? "scenelist.txt" : "scene_list.txt"))
+        << "RENDER " << scene << " out.tga\n";
+    Run run = runProcess({(kPrograms / program).string()}, directory);
+    fs::remove_all(directory);
+    return run;
+}
+
+void report(const char* what, double figure, double other, double limit) {
+    std::printf("%-62s %8.3f / %8.3f = %6.2fx  (at most %.1fx)\n", what, figure, other, figure / other, limit);
+}
+
+}  // namespace
+
+int main() {
+    std::printf("Whole processes on one thread (seconds; memory in MB)\n");
+    const Run voxel5k = runProgram("voxel", "voxel_blob_5120.txt", "blob_5120.obj");
+#ifdef RT_ANCHOR
+    const Run anchor = runProcess({RT_ANCHOR, (kScenes / "blob_5120.obj").string()}, fs::temp_directory_path());
+    report("voxel 5,120 triangles vs the kernel anchor", voxel5k.seconds, anchor.seconds, 3);
+#else
+    std::printf("voxel 5,120 triangles: %.3f s (the kernel anchor is not built: no Embree 3)\n", voxel5k.seconds);
+#endif
+    const Run voxel80k = runProgram("voxel", "voxel_blob_81920.txt", "blob_81920.obj");
+    const Run voxel80kTransformed = runProgram("voxel", "voxel_blob_81920_transformed.txt", "blob_81920.obj");
+    report("voxel 81,920 inside a Transform vs without", voxel80kTransformed.seconds, voxel80k.seconds, 1.5);
+    const Run voxel5kTransformed = runProgram("voxel", "voxel_blob_5120_transformed.txt", "blob_5120.obj");
+    report("voxel 5,120 inside a Transform vs without", voxel5kTransformed.seconds, voxel5k.seconds, 1.5);
+    const Run lumen80k = runProgram("lumen", "lumen_blob_81920.txt", "blob_81920.obj");
+    report("lumen 81,920 vs voxel 81,920", lumen80k.seconds, voxel80k.seconds, 2);
+    const Run shapes80k = runProgram("shapes", "shapes_blob_81920.txt", "blob_81920.obj");
+    report("shapes 81,920 vs voxel 81,920", shapes80k.seconds, voxel80k.seconds, 2);
+    std::printf("%-62s %8.1f MB (at most 40 MB)\n", "voxel 5,120 peak memory", voxel5k.peakKilobytes / 1024);
+    report("voxel 81,920 peak memory vs before its hierarchy (MB)", voxel80k.peakKilobytes / 1024,
+           kVoxelPeakBefore81920 / 1024, 2);
+    std::printf("%-62s %8.1f MB\n", "voxel 81,920 inside a Transform peak memory", voxel80kTransformed.peakKilobytes / 1024);
+    return 0;
+}
