@@ -14,10 +14,14 @@ Group::Group(int maxN) : maxN(maxN) {
 Group::~Group() = default;
 
 void Group::addObject(Object3D* o) {
-    // The hierarchy built by the first intersect covers the members of then.
-    const bool membersStillOpen = !treeReady.load(std::memory_order_relaxed);
-    CHECK(membersStillOpen);
-    if (static_cast<int>(members.size()) < maxN) members.push_back(o);
+    if (static_cast<int>(members.size()) >= maxN) return;
+    members.push_back(o);
+    // A hierarchy built over the earlier members is built again, over all of
+    // them, by the next intersect.
+    if (treeReady.load(std::memory_order_relaxed)) {
+        tree.reset();
+        treeReady.store(false, std::memory_order_relaxed);
+    }
 }
 
 Object3D* Group::firstObject() {

@@ -30,8 +30,9 @@ public:
     // Answers as asking every member, in order, with the same hit and tmin
     // does, with the same counts. A group of many triangles leaves unasked
     // those that provably reject the ray (member_hierarchy.h); its hierarchy
-    // is built on the first call, once, whichever thread makes it, so the
-    // members must not change after the first intersect.
+    // is built on the first call, once, whichever thread makes it. Members
+    // may be added between renders (the hierarchy is then built again), never
+    // while another thread intersects the group.
     bool intersect(const Ray& r, Hit& h, float tmin) override;
     // Needs at least one member.
     void setBounds() override;

@@ -209,7 +209,10 @@ unsigned char ClampColorComponent(float c) {
 }
 
 void WriteByte(FILE* file, unsigned char b) {
-    std::size_t success = std::fwrite(&b, 1, 1, file);
+    // Straight into the stream's buffer, unlocked: an image file is written
+    // by one thread, and a locked call per byte costs more than the rest of
+    // the write.
+    std::size_t success = putc_unlocked(b, file) != EOF ? 1 : 0;
     CHECK(success == 1);
 }
 

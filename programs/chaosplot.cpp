@@ -10,9 +10,9 @@ int main(int argc, char** argv) {
     const int threads = threadsSetting();
     ChaosplotOptions options = parseOptions(argc, argv);
     checkOptions(options);
-    Image image(options.width, options.height);
     IFS ifs(options.input);
     checkOutput(options);  // before the work, after the description's reports
+    Image image(options.width, options.height);
     ifs.render(image, static_cast<int>(options.points), options.iters, threads);
     image.SaveTGA(options.output);
     return 0;

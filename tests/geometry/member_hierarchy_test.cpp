@@ -280,14 +280,25 @@ TEST(MemberHierarchyTest, FewTrianglesAreAskedPlainly) {
     EXPECT_EQ(MemberHierarchy::build(members), nullptr);
 }
 
-// The hierarchy is built by the first intersect over the members of then.
-TEST(MemberHierarchyTest, AGroupTakesNoMemberAfterItsFirstIntersect) {
-    Triangle triangle(Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, 1, 0), nullptr);
-    Group group(2);
-    group.addObject(&triangle);
-    Hit hit;
-    group.intersect(Ray(Vec3f(0, 0, -1), Vec3f(0.25f, 0.25f, 1)), hit, 0);
-    EXPECT_EQ(geometry_test::failedCheck([&] { group.addObject(&triangle); }).expression, "membersStillOpen");
+// A member added after the first intersect is asked from the next one on,
+// also where the group answers through its hierarchy.
+TEST(MemberHierarchyTest, AMemberAddedAfterAnIntersectIsAskedByTheNext) {
+    // A strip of 2,100 small triangles along x at z = 0 (enough for a
+    // hierarchy), then one more far off at z = 5 where the ray goes.
+    std::vector<std::unique_ptr<Triangle>> owned;
+    Group group(2101);
+    for (int i = 0; i < 2100; ++i) {
+        owned.push_back(std::make_unique<Triangle>(Vec3f(i, 0, 0), Vec3f(i + 1, 0, 0), Vec3f(i, 1, 0), nullptr));
+        group.addObject(owned.back().get());
+    }
+    const Ray ray(Vec3f(0, 0, 1), Vec3f(-50.25f, 0.25f, 0));
+    Hit before;
+    EXPECT_FALSE(group.intersect(ray, before, 0));
+    Triangle late(Vec3f(-51, 0, 5), Vec3f(-49, 0, 5), Vec3f(-51, 2, 5), nullptr);
+    group.addObject(&late);
+    Hit after;
+    ASSERT_TRUE(group.intersect(ray, after, 0));
+    EXPECT_EQ(after.getT(), 5.0f);
 }
 
 }  // namespace
