@@ -2,14 +2,14 @@
 
 #include <limits>
 
-#include "geometry_test_support.h"
 #include "ray/hit.h"
 #include "ray/ray.h"
 #include "shading/PhongMaterial.h"
+#include "tests/support/vec3f_expect.h"
 
 namespace {
 
-using geometry_test::expectEqual;
+using test_support::expectEqual;
 
 TEST(RayTest, DirectionComesFirst) {
     Ray ray(Vec3f(0, 0, 2), Vec3f(1, 1, 1));
