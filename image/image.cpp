@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "base/exclusive_file.h"
@@ -23,7 +25,13 @@ namespace {
 
 // Null when the pixels do not fit in memory, so that the constructor can
 // refuse them with a check instead of ending in an uncaught exception.
-Vec3f* allocatePixels(int w, int h) { return new (std::nothrow) Vec3f[std::size_t(w) * std::size_t(h)]; }
+Vec3f* allocatePixels(int w, int h) {
+    static_assert(std::is_trivially_copyable<Vec3f>::value && sizeof(Vec3f) == 3 * sizeof(float),
+                  "a pixel is three floats, all zero when its bytes are");
+    // At least one pixel's room, so that an empty image still owns a block.
+    const std::size_t count = std::max<std::size_t>(std::size_t(w) * std::size_t(h), 1);
+    return static_cast<Vec3f*>(std::calloc(count, sizeof(Vec3f)));
+}
 
 // The bytes left in a file from the current position on.
 long long bytesLeft(FILE* file) {

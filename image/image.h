@@ -9,6 +9,7 @@
 // image hands over the one it built) but not copied.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "math/vectors.h"
@@ -62,9 +63,16 @@ public:
     static std::unique_ptr<Image> LoadTGA(const char* filename);
 
 private:
+    // The pixels come from calloc: all bits zero is (0, 0, 0) in every
+    // pixel, and the system hands out zeroed pages as they are first
+    // written, so a big image costs nothing before its pixels are set (by
+    // whichever threads set them).
+    struct FreePixels {
+        void operator()(Vec3f* pixels) const { std::free(pixels); }
+    };
     int width;
     int height;
-    std::unique_ptr<Vec3f[]> data;
+    std::unique_ptr<Vec3f[], FreePixels> data;
 };
 
 // c * 255 truncated toward zero, limited to 0..255; a NaN gives 0.
