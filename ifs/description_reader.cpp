@@ -1,14 +1,12 @@
 #include "ifs/description_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 
 #include "base/check.h"
+#include "base/regular_file.h"
 
 namespace {
 
@@ -40,25 +38,15 @@ constexpr std::size_t kShownBytes = 24;  // of the text found instead of a numbe
 }  // namespace
 
 DescriptionReader::DescriptionReader(const char* filename) : name(filename) {
-    // Not blocking, so that opening a pipe with no writer cannot hang; the
-    // flag means nothing for the regular files that are read.
-    const int descriptor = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        check::inputError(filename, std::string("cannot open: ") + std::strerror(errno));
+    RegularFile opened = openRegularForReading(filename);
+    if (opened.file == nullptr) {
+        if (opened.error != 0)
+            check::inputError(filename, std::string("cannot open: ") + std::strerror(opened.error));
+        else
+            check::inputError(filename, std::string("cannot read: not a regular file but ") + kindOf(opened.mode));
         return;
     }
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        check::inputError(filename, std::string("cannot read: not a regular file but ") + kindOf(status.st_mode));
-        close(descriptor);
-        return;
-    }
-    stream.reset(fdopen(descriptor, "r"));
-    if (!stream) {
-        check::inputError(filename, std::string("cannot open: ") + std::strerror(errno));
-        close(descriptor);
-        return;
-    }
+    stream.reset(opened.file);
     unsigned char mark[3];
     const bool marked = std::fread(mark, 1, 3, file()) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF;
     moveTo(Position{marked ? 3 : 0, 1, 1});

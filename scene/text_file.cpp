@@ -1,12 +1,11 @@
 #include "scene/text_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+
+#include "base/regular_file.h"
 
 namespace {
 
@@ -29,26 +28,12 @@ void reportUnopenable(const char* name, const SourcePosition& namedAt, const std
 }
 
 FILE* openRegularFile(const char* name, const SourcePosition& namedAt) {
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        reportUnopenable(name, namedAt, std::strerror(errno));
-        return nullptr;
-    }
-    struct stat status;
-    const bool known = fstat(fd, &status) == 0;
-    if (!known || !S_ISREG(status.st_mode)) {
-        const std::string why = known ? std::string("it is ") + kindOf(status.st_mode) + ", not a regular file"
-                                      : std::string(std::strerror(errno));
-        close(fd);
-        reportUnopenable(name, namedAt, why);
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "r");
-    if (file == nullptr) {
-        reportUnopenable(name, namedAt, std::strerror(errno));
-        close(fd);
-    }
-    return file;
+    const RegularFile opened = openRegularForReading(name);
+    if (opened.file == nullptr)
+        reportUnopenable(name, namedAt,
+                         opened.error != 0 ? std::string(std::strerror(opened.error))
+                                           : std::string("it is ") + kindOf(opened.mode) + ", not a regular file");
+    return opened.file;
 }
 
 std::string readAllText(FILE* file) {
