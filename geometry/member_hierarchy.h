@@ -27,7 +27,7 @@ bool askInOrder(const std::vector<Object3D*>& members, const Ray& r, Hit& h, flo
 // The product's proof, the bound of triangle_line_bound.h: bit l set when
 // every member below lane l rejects the ray's line.
 struct LineBoundProof {
-    unsigned rejectedLanes(const WideNode& node, const RayBound& ray, const Ray&, const Hit&, float) const {
+    unsigned rejectedLanes(const WideNode& node, const NodeRay& ray, const Ray&, const Hit&, float) const {
         return ::rejectedLanes(node, ray);
     }
 };
@@ -61,8 +61,9 @@ private:
     // ray that reaches more leaves asks every member instead.
     static constexpr std::uint32_t kMaxCandidates = 1024;
     static constexpr int kMaxDepth = 40;
-    // Every level of the walk leaves at most kNodeWidth - 1 nodes waiting.
-    static constexpr int kStackSize = kMaxDepth * (kNodeWidth - 1) + 1;
+    // Every level of the walk leaves at most kNodeWidth - 1 nodes waiting, and
+    // two nodes are opened at a time.
+    static constexpr int kStackSize = 2 * kMaxDepth * kNodeWidth;
 
     std::vector<WideNode> nodes;  // nodes[0] is the root
     std::vector<std::uint32_t> order;  // member indices, each leaf's contiguous
@@ -72,33 +73,55 @@ private:
     friend class HierarchyBuilder;
 };
 
+// Asks for the first cache lines of a node about to be tested.
+inline void prefetch(const WideNode* node) {
+    const char* at = reinterpret_cast<const char*>(node);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(at + 64 * line);
+}
+
 template <class Proof, class Tally>
 bool MemberHierarchy::intersect(const std::vector<Object3D*>& members, const Ray& r, Hit& h, float tmin,
                                 const Proof& proof, Tally&& tally) const {
-    const RayBound ray = rayBound(figures, r);
-    if (!ray.fast) {
+    const RayBound bound = rayBound(figures, r);
+    if (!bound.fast) {
         tally.slowPath();
         return askInOrder(members, r, h, tmin);
     }
+    const NodeRay ray(bound);
     std::uint32_t candidates[kMaxCandidates];
     std::uint32_t found = 0;
     std::uint32_t stack[kStackSize];
     int top = 0;
     stack[top++] = 0;
-    while (top > 0) {
-        const WideNode& node = nodes[stack[--top]];
+    // Opens the children of `node` not in `rejected`: inner ones wait on
+    // the stack, leaves give their members; false when they overflow.
+    auto open = [&](const WideNode& node, unsigned rejected) {
         tally.nodeTests(__builtin_popcount(node.usedLanes));
-        unsigned open = node.usedLanes & ~proof.rejectedLanes(node, ray, r, h, tmin);
-        for (; open != 0; open &= open - 1) {
-            int l = __builtin_ctz(open);
+        for (unsigned lanes = node.usedLanes & ~rejected; lanes != 0; lanes &= lanes - 1) {
+            int l = __builtin_ctz(lanes);
             if (!node.isLeaf(l)) {
+                prefetch(&nodes[node.child[l]]);
                 stack[top++] = node.child[l];
                 continue;
             }
-            if (found + node.count[l] > kMaxCandidates) return askInOrder(members, r, h, tmin);
+            if (found + node.count[l] > kMaxCandidates) return false;
             tally.leafMembers(static_cast<int>(node.count[l]));
             for (std::uint32_t i = 0; i < node.count[l]; ++i) candidates[found++] = order[node.child[l] + i];
         }
+        return true;
+    };
+    // Two nodes at a time where the stack holds them: their tests are
+    // independent, so their latencies overlap.
+    while (top > 0) {
+        const WideNode& first = nodes[stack[--top]];
+        if (top == 0) {
+            if (!open(first, proof.rejectedLanes(first, ray, r, h, tmin))) return askInOrder(members, r, h, tmin);
+            continue;
+        }
+        const WideNode& second = nodes[stack[--top]];
+        unsigned firstRejected = proof.rejectedLanes(first, ray, r, h, tmin);
+        unsigned secondRejected = proof.rejectedLanes(second, ray, r, h, tmin);
+        if (!open(first, firstRejected) || !open(second, secondRejected)) return askInOrder(members, r, h, tmin);
     }
     std::sort(candidates, candidates + found);
     // Merge the two increasing index lists and ask in that order.

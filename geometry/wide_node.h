@@ -73,6 +73,21 @@ inline unsigned scalarRejectedLanes(const WideNode& node, const RayBound& ray) {
 }
 
 #if defined(__SSE2__)
+// A ray's figures, each repeated in the four lanes, formed once per query.
+struct WideRay {
+    explicit WideRay(const RayBound& ray) {
+        for (int k = 0; k < 3; ++k) {
+            origin[k] = _mm_set1_ps(ray.origin[k]);
+            unit[k] = _mm_set1_ps(ray.unit[k]);
+            inverse[k] = _mm_set1_ps(ray.inverse[k]);
+        }
+        errorScale = _mm_set1_ps(ray.errorScale);
+        originPad = _mm_set1_ps(ray.originPad);
+        heightPad = _mm_set1_ps(ray.heightPad);
+    }
+    __m128 origin[3], unit[3], inverse[3], errorScale, originPad, heightPad;
+};
+
 namespace wide {
 
 inline __m128 abs(__m128 x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
@@ -81,24 +96,22 @@ inline __m128 load(const float* p) { return _mm_load_ps(p); }
 }  // namespace wide
 
 // The same as scalarRejectedLanes, four lanes per operation.
-inline unsigned sseRejectedLanes(const WideNode& node, const RayBound& ray) {
+inline unsigned sseRejectedLanes(const WideNode& node, const WideRay& ray) {
     using namespace wide;
-    const __m128 u0 = _mm_set1_ps(ray.unit[0]), u1 = _mm_set1_ps(ray.unit[1]), u2 = _mm_set1_ps(ray.unit[2]);
+    const __m128 u0 = ray.unit[0], u1 = ray.unit[1], u2 = ray.unit[2];
     const __m128 c0 = load(node.axis[0]), c1 = load(node.axis[1]), c2 = load(node.axis[2]);
     const __m128 x = abs(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, u0), _mm_mul_ps(c1, u1)), _mm_mul_ps(c2, u2)));
-    const __m128 errorScale = _mm_set1_ps(ray.errorScale);
-    const __m128 scaledAspect = _mm_mul_ps(errorScale, load(node.aspect));
+    const __m128 scaledAspect = _mm_mul_ps(ray.errorScale, load(node.aspect));
 
     // Box test.
     const __m128 s = _mm_sub_ps(x, load(node.coneSine));
     const __m128 coneHolds = _mm_cmpgt_ps(s, _mm_setzero_ps());
-    const __m128 pad = _mm_add_ps(_mm_div_ps(scaledAspect, s), _mm_add_ps(_mm_set1_ps(ray.originPad), load(node.edgePad)));
+    const __m128 pad = _mm_add_ps(_mm_div_ps(scaledAspect, s), _mm_add_ps(ray.originPad, load(node.edgePad)));
     __m128 enter = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     __m128 exit = _mm_set1_ps(std::numeric_limits<float>::infinity());
     for (int k = 0; k < 3; ++k) {
-        const __m128 o = _mm_set1_ps(ray.origin[k]), inverse = _mm_set1_ps(ray.inverse[k]);
-        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(load(node.lo[k]), o), pad), inverse);
-        const __m128 t2 = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(load(node.hi[k]), o), pad), inverse);
+        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(load(node.lo[k]), ray.origin[k]), pad), ray.inverse[k]);
+        const __m128 t2 = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(load(node.hi[k]), ray.origin[k]), pad), ray.inverse[k]);
         enter = _mm_max_ps(enter, _mm_min_ps(t1, t2));
         exit = _mm_min_ps(exit, _mm_max_ps(t1, t2));
     }
@@ -107,9 +120,9 @@ inline unsigned sseRejectedLanes(const WideNode& node, const RayBound& ray) {
     // Height test.
     const __m128 chord = load(node.coneChord);
     const __m128 chordHolds = _mm_cmplt_ps(chord, _mm_set1_ps(kHeightChordLimit));
-    const __m128 q0 = _mm_sub_ps(_mm_set1_ps(ray.origin[0]), load(node.centre[0]));
-    const __m128 q1 = _mm_sub_ps(_mm_set1_ps(ray.origin[1]), load(node.centre[1]));
-    const __m128 q2 = _mm_sub_ps(_mm_set1_ps(ray.origin[2]), load(node.centre[2]));
+    const __m128 q0 = _mm_sub_ps(ray.origin[0], load(node.centre[0]));
+    const __m128 q1 = _mm_sub_ps(ray.origin[1], load(node.centre[1]));
+    const __m128 q2 = _mm_sub_ps(ray.origin[2], load(node.centre[2]));
     const __m128 qu = _mm_add_ps(_mm_add_ps(_mm_mul_ps(q0, u0), _mm_mul_ps(q1, u1)), _mm_mul_ps(q2, u2));
     const __m128 v0 = _mm_sub_ps(q0, _mm_mul_ps(qu, u0));
     const __m128 v1 = _mm_sub_ps(q1, _mm_mul_ps(qu, u1));
@@ -121,19 +134,17 @@ inline unsigned sseRejectedLanes(const WideNode& node, const RayBound& ray) {
     __m128 rhs = _mm_add_ps(load(node.reach), scaledAspect);
     rhs = _mm_add_ps(rhs, _mm_mul_ps(chord, distance));
     rhs = _mm_add_ps(rhs, _mm_mul_ps(sineMax, load(node.halfDiagonal)));
-    rhs = _mm_add_ps(rhs, _mm_set1_ps(ray.heightPad));
+    rhs = _mm_add_ps(rhs, ray.heightPad);
     const __m128 heightRejects =
         _mm_and_ps(chordHolds, _mm_cmpgt_ps(cv, _mm_mul_ps(rhs, _mm_set1_ps(kHeightRounding))));
 
     return static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(boxRejects, heightRejects))) & node.usedLanes;
 }
-#endif
 
-// Bit l set: every member below lane l provably rejects the line.
-inline unsigned rejectedLanes(const WideNode& node, const RayBound& ray) {
-#if defined(__SSE2__)
-    return sseRejectedLanes(node, ray);
+// The ray as the node tests read it.
+using NodeRay = WideRay;
+inline unsigned rejectedLanes(const WideNode& node, const WideRay& ray) { return sseRejectedLanes(node, ray); }
 #else
-    return scalarRejectedLanes(node, ray);
+using NodeRay = RayBound;
+inline unsigned rejectedLanes(const WideNode& node, const RayBound& ray) { return scalarRejectedLanes(node, ray); }
 #endif
-}

@@ -31,7 +31,7 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Prunes a child when the ray's parameter interval through its box misses
 // (tmin, hit t): right in exact arithmetic, wrong for the rounded test.
 struct PruneByParameter {
-    unsigned rejectedLanes(const WideNode& node, const RayBound&, const Ray& r, const Hit& h, float tmin) const {
+    unsigned rejectedLanes(const WideNode& node, const NodeRay&, const Ray& r, const Hit& h, float tmin) const {
         unsigned rejected = 0;
         for (int l = 0; l < kNodeWidth; ++l) {
             double enter = -std::numeric_limits<double>::infinity(), exit = std::numeric_limits<double>::infinity();
@@ -53,7 +53,7 @@ struct PruneByParameter {
 
 // Counts the children the product's proof settles, to show that it prunes.
 struct CountingProof {
-    unsigned rejectedLanes(const WideNode& node, const RayBound& ray, const Ray& r, const Hit& h, float tmin) const {
+    unsigned rejectedLanes(const WideNode& node, const NodeRay& ray, const Ray& r, const Hit& h, float tmin) const {
         unsigned rejected = LineBoundProof().rejectedLanes(node, ray, r, h, tmin);
         settled += __builtin_popcount(rejected);
         return rejected;

@@ -119,7 +119,7 @@ TEST(WideNodeTest, LanesDecideAsTheScalarTest) {
             RayBound ray = rayBound(figures, source.ray(r % 5, node));
             if (!ray.fast) continue;
             unsigned scalar = scalarRejectedLanes(node, ray);
-            ASSERT_EQ(rejectedLanes(node, ray), scalar) << "node " << i << " ray " << r;
+            ASSERT_EQ(rejectedLanes(node, NodeRay(ray)), scalar) << "node " << i << " ray " << r;
             rejectedCount += __builtin_popcount(scalar);
             openCount += __builtin_popcount(node.usedLanes & ~scalar);
         }
@@ -139,7 +139,7 @@ TEST(WideNodeTest, UnusedLanesAreNeverReported) {
         ++partial;
         RayBound ray = rayBound(figures, Ray(Vec3f(0, 0, 1), Vec3f(7, 7, 0)));
         ASSERT_TRUE(ray.fast);
-        EXPECT_EQ(rejectedLanes(node, ray) & ~node.usedLanes, 0u);
+        EXPECT_EQ(rejectedLanes(node, NodeRay(ray)) & ~node.usedLanes, 0u);
         EXPECT_EQ(scalarRejectedLanes(node, ray) & ~node.usedLanes, 0u);
     }
     EXPECT_GT(partial, 100);
