@@ -178,12 +178,27 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
     if (lists.noneListed() && !RENDER_GRID) return false;
     WalkStamps& stamps = currentRenderContext().walks;
     Walk walk{stamps, stamps.stampsOf(this, listed.size()), stamps.nextWalk()};
+    const int cellsX = nx, cellsY = ny, cellsZ = nz;
+    const bool renderGrid = RENDER_GRID;
+    auto inside = [&](int x, int y, int z) {
+        return 0 <= x && x < cellsX && 0 <= y && y < cellsY && 0 <= z && z < cellsZ;
+    };
+    auto index = [&](int x, int y, int z) { return (static_cast<std::size_t>(x) * cellsY + y) * cellsZ + z; };
+    // A cell the walk passes without a look at any list: one that lists
+    // nothing (and, for the visualisation, is not flagged). The steps
+    // through such cells make no call, so they stay in registers.
+    auto passes = [&](int x, int y, int z) {
+        if (!inside(x, y, z)) return false;
+        std::size_t c = index(x, y, z);
+        return !lists.occupied(c) && !(renderGrid && cells[c]);
+    };
     bool anyHit = false;
-    for (int x = mi.getX(), y = mi.getY(), z = mi.getZ();
-         0 <= x && x < nx && 0 <= y && y < ny && 0 <= z && z < nz;
-         mi.nextCell(), x = mi.getX(), y = mi.getY(), z = mi.getZ()) {
-        std::size_t c = cellIndex(x, y, z);
-        if (RENDER_GRID && cells[c]) {
+    for (;; mi.nextCell()) {
+        mi.nextCellWhile(passes);
+        const int x = mi.getX(), y = mi.getY(), z = mi.getZ();
+        if (!inside(x, y, z)) break;
+        std::size_t c = index(x, y, z);
+        if (renderGrid && cells[c]) {
             h.set(mi.getT(), m, mi.getN(), r);
             return true;
         }
