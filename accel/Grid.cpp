@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -126,6 +127,41 @@ void Grid::fillCells() {
     for (std::size_t c = 0; c < cells.size(); ++c) {
         if (lists.occupied(c)) cells[c] = true;
     }
+    buildCellTrees();
+}
+
+void Grid::buildCellTrees() {
+    cellTrees.clear();
+    const std::vector<std::uint32_t> counts = lists.listedCounts();
+    std::vector<std::pair<std::uint32_t, std::size_t>> crowded;  // count, cell
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        if (counts[c] >= MIN_CELL_TREE_MEMBERS) crowded.emplace_back(counts[c], c);
+    }
+    std::sort(crowded.begin(), crowded.end(), [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    std::size_t budget = CELL_TREE_MEMBERS_PER_OBJECT * listed.size();
+    std::vector<std::uint32_t> numbers;
+    std::vector<Object3D*> objects;
+    for (const auto& [count, c] : crowded) {
+        if (count > budget) break;
+        budget -= count;
+        const int i = static_cast<int>(c / (static_cast<std::size_t>(ny) * nz));
+        const int j = static_cast<int>(c / nz % ny), k = static_cast<int>(c % nz);
+        numbers.clear();
+        lists.forEachListed(i, j, k, [&](std::uint32_t n) { numbers.push_back(n); });
+        objects.clear();
+        for (std::uint32_t n : numbers) objects.push_back(listed[n].object);
+        std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(objects, MIN_CELL_TREE_MEMBERS);
+        if (tree != nullptr) cellTrees.push_back(CellTree{c, numbers, objects, std::move(tree)});
+    }
+    std::sort(cellTrees.begin(), cellTrees.end(), [](const CellTree& a, const CellTree& b) { return a.cell < b.cell; });
+}
+
+const Grid::CellTree* Grid::cellTreeOf(std::size_t c) const {
+    auto at = std::lower_bound(cellTrees.begin(), cellTrees.end(), c,
+                               [](const CellTree& t, std::size_t cell) { return t.cell < cell; });
+    return at != cellTrees.end() && at->cell == c ? &*at : nullptr;
 }
 
 std::vector<Object3D*> Grid::getObjects(int i, int j, int k) const {
@@ -192,6 +228,7 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
         std::size_t c = index(x, y, z);
         return !lists.occupied(c) && !(renderGrid && cells[c]);
     };
+    std::optional<LineFigures> line;  // formed at the first cell with a hierarchy
     bool anyHit = false;
     for (;; mi.nextCell()) {
         mi.nextCellWhile(passes);
@@ -205,12 +242,21 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
         if (!lists.occupied(c)) continue;
         BoundingBox cellBox = getCellBox(x, y, z);
         bool inCell = false;
-        lists.forEachListed(x, y, z, [&](std::uint32_t n) {
+        auto askListed = [&](std::uint32_t n) {
             if (ask(n, r, h, tmin, walk)) {
                 anyHit = true;
                 if (cellBox.isInside(h.getIntersectionPoint())) inCell = true;
             }
-        });
+        };
+        const CellTree* tree = cellTrees.empty() || !askThroughCellHierarchies ? nullptr : cellTreeOf(c);
+        if (tree != nullptr) {
+            if (!line) line.emplace(r);
+            // Those left unasked are triangles that reject the ray: one test each.
+            RayTracingStats::AddNumIntersections(tree->tree->askNeeded(
+                tree->objects.size(), r, *line, h, tmin, [&](std::uint32_t i) { askListed(tree->numbers[i]); }));
+        } else {
+            lists.forEachListed(x, y, z, askListed);
+        }
         if (inCell) return true;
     }
     return anyHit;

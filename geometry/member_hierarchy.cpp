@@ -7,11 +7,6 @@
 
 namespace {
 
-// Fewer covered triangles than this are asked plainly: below it the walk
-// costs more than the plain loop's triangle tests (measured on the bench
-// meshes).
-constexpr std::size_t kMinTreeMembers = 2048;
-
 // A run order[first, first + count) of members under one child.
 struct MemberRun {
     std::uint32_t first, count;
@@ -115,7 +110,8 @@ private:
     std::vector<float> centres[3];        // of the members' boxes, by member index
 };
 
-std::unique_ptr<MemberHierarchy> MemberHierarchy::build(const std::vector<Object3D*>& members) {
+std::unique_ptr<MemberHierarchy> MemberHierarchy::build(const std::vector<Object3D*>& members,
+                                                        std::size_t minTreeMembers) {
     auto tree = std::make_unique<MemberHierarchy>();
     std::vector<TriangleAspect> aspects(members.size());
     std::vector<Vec3f> corners(3 * members.size());
@@ -149,7 +145,7 @@ std::unique_ptr<MemberHierarchy> MemberHierarchy::build(const std::vector<Object
         figures.edgePerAreaMax = std::max(figures.edgePerAreaMax, aspects[i].edgePerArea);
         figures.edgeMax = std::max(figures.edgeMax, aspects[i].edge);
     }
-    if (tree->order.size() < kMinTreeMembers) return nullptr;
+    if (tree->order.size() < minTreeMembers || tree->order.empty()) return nullptr;
     HierarchyBuilder builder(*tree, std::move(aspects), std::move(corners));
     builder.fill({0, static_cast<std::uint32_t>(tree->order.size())}, 0);
     return tree;

@@ -41,9 +41,15 @@ struct NoTally {
 
 class MemberHierarchy {
 public:
-    // The hierarchy over `members`, or null when too few of them are
-    // triangles the bound covers for a tree to pay.
-    static std::unique_ptr<MemberHierarchy> build(const std::vector<Object3D*>& members);
+    // A group's members below this many covered triangles are asked plainly:
+    // there the walk costs more than the plain loop's triangle tests
+    // (measured on the bench meshes).
+    static constexpr std::size_t kMinTreeMembers = 2048;
+
+    // The hierarchy over `members`, or null when fewer than minTreeMembers
+    // of them (and at least one) are triangles the bound covers.
+    static std::unique_ptr<MemberHierarchy> build(const std::vector<Object3D*>& members,
+                                                  std::size_t minTreeMembers = kMinTreeMembers);
 
     // What askInOrder(members, ...) answers, with the same hit and counts,
     // for the members this hierarchy was built over. Proof says which
@@ -52,14 +58,34 @@ public:
     bool intersect(const std::vector<Object3D*>& members, const Ray& r, Hit& h, float tmin,
                    const Proof& proof = Proof(), Tally&& tally = Tally()) const;
 
+    // Calls ask(i) for every member i of the memberCount this hierarchy was
+    // built over that must be asked for the ray, in increasing i: the
+    // always-asked members and those of the leaves not ruled out (all of
+    // them for a ray the bound is not proved for). Returns how many were
+    // left unasked: triangles that reject the ray's line, each of whose
+    // asks would have counted one intersection test.
+    // line is the ray's LineFigures.
+    template <class Ask, class Proof = LineBoundProof, class Tally = NoTally>
+    std::size_t askNeeded(std::size_t memberCount, const Ray& r, const LineFigures& line, const Hit& h, float tmin,
+                          Ask ask, const Proof& proof = Proof(), Tally&& tally = Tally()) const;
+
+    // Writes into `candidates` (room for kMaxCandidates), increasing, the
+    // tree members whose test may accept the ray's line, and returns their
+    // number; kEveryMember when the ray must ask every member instead (the
+    // bound is not proved for it, or too many leaves are open).
+    template <class Proof = LineBoundProof, class Tally = NoTally>
+    std::uint32_t gather(const Ray& r, const LineFigures& line, const Hit& h, float tmin, std::uint32_t* candidates,
+                         const Proof& proof = Proof(), Tally&& tally = Tally()) const;
+    static constexpr std::uint32_t kEveryMember = ~0u;
+    static constexpr std::uint32_t kMaxCandidates = 1024;
+
     std::size_t treeMemberCount() const { return order.size(); }
+    // The members outside the tree, increasing.
+    const std::vector<std::uint32_t>& alwaysAskedMembers() const { return alwaysAsked; }
     // The most members of one leaf.
     static constexpr std::uint32_t kLeafSize = 4;
 
 private:
-    // Members gathered per query before they are sorted into index order; a
-    // ray that reaches more leaves asks every member instead.
-    static constexpr std::uint32_t kMaxCandidates = 1024;
     static constexpr int kMaxDepth = 40;
     // Every level of the walk leaves at most kNodeWidth - 1 nodes waiting, and
     // two nodes are opened at a time.
@@ -82,13 +108,45 @@ inline void prefetch(const WideNode* node) {
 template <class Proof, class Tally>
 bool MemberHierarchy::intersect(const std::vector<Object3D*>& members, const Ray& r, Hit& h, float tmin,
                                 const Proof& proof, Tally&& tally) const {
-    const RayBound bound = rayBound(figures, r);
+    bool result = false;
+    std::size_t unasked = askNeeded(
+        members.size(), r, LineFigures(r), h, tmin,
+        [&](std::uint32_t i) {
+            if (members[i]->intersect(r, h, tmin)) result = true;
+        },
+        proof, tally);
+    RayTracingStats::AddNumIntersections(unasked);
+    return result;
+}
+
+template <class Ask, class Proof, class Tally>
+std::size_t MemberHierarchy::askNeeded(std::size_t memberCount, const Ray& r, const LineFigures& line, const Hit& h,
+                                       float tmin, Ask ask, const Proof& proof, Tally&& tally) const {
+    std::uint32_t candidates[kMaxCandidates];
+    const std::uint32_t found = gather(r, line, h, tmin, candidates, proof, tally);
+    if (found == kEveryMember) {
+        for (std::uint32_t i = 0; i < memberCount; ++i) ask(i);
+        return 0;
+    }
+    // Merge the two increasing index lists and ask in that order.
+    std::uint32_t c = 0;
+    std::size_t a = 0;
+    while (c < found || a < alwaysAsked.size()) {
+        bool takeCandidate = a == alwaysAsked.size() || (c < found && candidates[c] < alwaysAsked[a]);
+        ask(takeCandidate ? candidates[c++] : alwaysAsked[a++]);
+    }
+    return order.size() - found;
+}
+
+template <class Proof, class Tally>
+std::uint32_t MemberHierarchy::gather(const Ray& r, const LineFigures& line, const Hit& h, float tmin,
+                                      std::uint32_t* candidates, const Proof& proof, Tally&& tally) const {
+    const RayBound bound = rayBound(figures, line);
     if (!bound.fast) {
         tally.slowPath();
-        return askInOrder(members, r, h, tmin);
+        return kEveryMember;
     }
     const NodeRay ray(bound);
-    std::uint32_t candidates[kMaxCandidates];
     std::uint32_t found = 0;
     std::uint32_t stack[kStackSize];
     int top = 0;
@@ -115,24 +173,14 @@ bool MemberHierarchy::intersect(const std::vector<Object3D*>& members, const Ray
     while (top > 0) {
         const WideNode& first = nodes[stack[--top]];
         if (top == 0) {
-            if (!open(first, proof.rejectedLanes(first, ray, r, h, tmin))) return askInOrder(members, r, h, tmin);
+            if (!open(first, proof.rejectedLanes(first, ray, r, h, tmin))) return kEveryMember;
             continue;
         }
         const WideNode& second = nodes[stack[--top]];
         unsigned firstRejected = proof.rejectedLanes(first, ray, r, h, tmin);
         unsigned secondRejected = proof.rejectedLanes(second, ray, r, h, tmin);
-        if (!open(first, firstRejected) || !open(second, secondRejected)) return askInOrder(members, r, h, tmin);
+        if (!open(first, firstRejected) || !open(second, secondRejected)) return kEveryMember;
     }
     std::sort(candidates, candidates + found);
-    // Merge the two increasing index lists and ask in that order.
-    bool result = false;
-    std::uint32_t c = 0;
-    std::size_t a = 0;
-    while (c < found || a < alwaysAsked.size()) {
-        bool takeCandidate = a == alwaysAsked.size() || (c < found && candidates[c] < alwaysAsked[a]);
-        std::uint32_t next = takeCandidate ? candidates[c++] : alwaysAsked[a++];
-        if (members[next]->intersect(r, h, tmin)) result = true;
-    }
-    RayTracingStats::AddNumIntersections(order.size() - found);
-    return result;
+    return found;
 }

@@ -127,7 +127,9 @@
 namespace {
 
 constexpr double kUnit = 1.0 / (1 << 24);
-double gammaOf(int k) { return k * kUnit / (1 - k * kUnit); }
+constexpr double gammaOf(int k) { return k * kUnit / (1 - k * kUnit); }
+constexpr double kGamma4 = gammaOf(4);
+constexpr double kGamma5 = gammaOf(5);
 
 // Vertices and origins beyond this (in absolute value) are left to the plain
 // loop, and so are directions whose largest component lies outside
@@ -261,43 +263,57 @@ NodeBound nodeBound(const TriangleAspect* aspects, const Vec3f* corners, const s
     return node;
 }
 
-RayBound rayBound(const TreeFigures& tree, const Ray& r) {
-    RayBound ray;
+LineFigures::LineFigures(const Ray& r) {
     const Vec3f& o = r.getOrigin();
     const Vec3f& d = r.getDirection();
-    double largest = 0, l1 = 0, l2 = 0;
+    double largest = 0, sum = 0, squares = 0;
     for (int k = 0; k < 3; ++k) {
-        ray.origin[k] = static_cast<float>(component(o, k));
+        origin[k] = static_cast<float>(component(o, k));
         double dk = component(d, k);
-        if (!(std::fabs(double(ray.origin[k])) <= kFar) || !std::isfinite(dk)) return ray;
+        if (!(std::fabs(double(origin[k])) <= kFar) || !std::isfinite(dk)) return;
         largest = std::max(largest, std::fabs(dk));
-        l1 += std::fabs(dk);
-        l2 += dk * dk;
+        sum += std::fabs(dk);
+        squares += dk * dk;
     }
-    if (!(largest >= 1 / kFar) || !(largest <= kFar)) return ray;
-    double length = std::sqrt(l2);
-    double kappa = up(l1 / length, 1e-12);
+    if (!(largest >= 1 / kFar) || !(largest <= kFar)) return;
+    double length = std::sqrt(squares);
+    l1 = sum;
+    kappa = up(sum / length, 1e-12);
+    underflowScale = 0x1p-147 / length;
+    double floor = largest * 0x1p-30;  // exact: largest is at least 2^-40
+    for (int k = 0; k < 3; ++k) {
+        double dk = component(d, k);
+        unit[k] = static_cast<float>(dk / length);
+        if (std::fabs(dk) < floor) dk = std::copysign(floor, dk);
+        inverse[k] = static_cast<float>(1 / dk);
+    }
+    inRange = true;
+}
+
+RayBound rayBound(const TreeFigures& tree, const LineFigures& line) {
+    RayBound ray;
+    if (!line.inRange) return ray;
     // R_1 and R_inf: the 1-norm and infinity-norm distances from the origin
     // to the root box's farthest corner.
     double r1 = 0, rInf = 0;
     for (int k = 0; k < 3; ++k) {
-        double far = std::max(std::fabs(double(tree.lo[k]) - ray.origin[k]), std::fabs(double(tree.hi[k]) - ray.origin[k]));
+        double far = std::max(std::fabs(double(tree.lo[k]) - line.origin[k]), std::fabs(double(tree.hi[k]) - line.origin[k]));
         r1 += far;
         rInf = std::max(rInf, far);
     }
     r1 = up(r1 * (1 + kUnit), 1e-9);  // |r|_1 <= (1 + u) |a - o|_1
-    double scale = 2 * gammaOf(5) * kappa * (r1 + 1.0001 * tree.edgeMax);
-    double underflow = std::ldexp(1.0, -147) * (r1 + l1 + tree.edgeMax + 3) / length;
+    double scale = 2 * kGamma5 * line.kappa * (r1 + 1.0001 * tree.edgeMax);
+    // The underflow term 2^-147 (R + D1 + L + 3) lambda / |d|, rounded up by
+    // the margins below; where it is not negligible the ray asks every member.
+    double underflow = line.underflowScale * (r1 + line.l1 + tree.edgeMax + 3);
     if (!(underflow * tree.edgePerAreaMax <= 1e-6 * scale * tree.aspectMin)) return ray;
     ray.errorScale = upToFloat(scale * (1 + 1e-6) * (1 + 1e-5), 1e-6);
-    ray.originPad = upToFloat((kUnit + 1.01 * gammaOf(4) + std::ldexp(1.0, -30)) * rInf + std::ldexp(1.0, -100), 1e-5);
+    ray.originPad = upToFloat((kUnit + 1.01 * kGamma4 + 0x1p-30) * rInf + 0x1p-100, 1e-5);
     ray.heightPad = upToFloat(44 * kUnit * r1 + 1e-30, 1e-5);
-    double floor = std::ldexp(largest, -30);
     for (int k = 0; k < 3; ++k) {
-        double dk = component(d, k);
-        ray.unit[k] = static_cast<float>(dk / length);
-        if (std::fabs(dk) < floor) dk = std::copysign(floor, dk);
-        ray.inverse[k] = static_cast<float>(1 / dk);
+        ray.origin[k] = line.origin[k];
+        ray.unit[k] = line.unit[k];
+        ray.inverse[k] = line.inverse[k];
     }
     ray.fast = true;
     return ray;

@@ -74,7 +74,22 @@ struct RayBound {
     float heightPad;      // 44 u R_1: o' against o and the rounding of the height test
 };
 
-RayBound rayBound(const TreeFigures& tree, const Ray& r);
+// What the bound reads of a ray's line whatever the tree, formed once per ray.
+struct LineFigures {
+    explicit LineFigures(const Ray& r);
+
+    // Finite, the origin within 2^40, the direction's largest component
+    // within [2^-40, 2^40]: the range the bound is proved for.
+    bool inRange = false;
+    float origin[3];
+    float unit[3];     // d / |d| (|d| in double)
+    float inverse[3];  // 1 / d', d' the direction kept away from 0
+    double kappa;      // |d|_1 / |d|, rounded up
+    double l1;         // |d|_1
+    double underflowScale;  // 2^-147 / |d|
+};
+
+RayBound rayBound(const TreeFigures& tree, const LineFigures& line);
 
 // |c . u|, the cosine between the cone's axis and the line.
 inline float axisCosine(const NodeBound& n, const RayBound& ray) {

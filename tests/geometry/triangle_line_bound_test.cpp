@@ -41,7 +41,7 @@ Verdict boundVerdict(const Triangle& t, const Ray& ray) {
     tree.aspectMin = aspect.aspect;
     tree.edgePerAreaMax = aspect.edgePerArea;
     tree.edgeMax = aspect.edge;
-    RayBound line = rayBound(tree, ray);
+    RayBound line = rayBound(tree, LineFigures(ray));
     if (!line.fast) return {false, false, false};
     float x = axisCosine(node, line);
     return {true, nodeBoxRejects(node, line, x), nodeHeightRejects(node, line, x)};

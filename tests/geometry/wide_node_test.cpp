@@ -116,7 +116,7 @@ TEST(WideNodeTest, LanesDecideAsTheScalarTest) {
         TreeFigures figures = noFigures();
         WideNode node = source.node(figures);
         for (int r = 0; r < 10; ++r) {
-            RayBound ray = rayBound(figures, source.ray(r % 5, node));
+            RayBound ray = rayBound(figures, LineFigures(source.ray(r % 5, node)));
             if (!ray.fast) continue;
             unsigned scalar = scalarRejectedLanes(node, ray);
             ASSERT_EQ(rejectedLanes(node, NodeRay(ray)), scalar) << "node " << i << " ray " << r;
@@ -137,7 +137,7 @@ TEST(WideNodeTest, UnusedLanesAreNeverReported) {
         WideNode node = source.node(figures);
         if (node.usedLanes == 0xfu) continue;
         ++partial;
-        RayBound ray = rayBound(figures, Ray(Vec3f(0, 0, 1), Vec3f(7, 7, 0)));
+        RayBound ray = rayBound(figures, LineFigures(Ray(Vec3f(0, 0, 1), Vec3f(7, 7, 0))));
         ASSERT_TRUE(ray.fast);
         EXPECT_EQ(rejectedLanes(node, NodeRay(ray)) & ~node.usedLanes, 0u);
         EXPECT_EQ(scalarRejectedLanes(node, ray) & ~node.usedLanes, 0u);
