@@ -132,6 +132,7 @@ void Grid::fillCells() {
 
 void Grid::buildCellTrees() {
     cellTrees.clear();
+    cellHasTree.clear();
     const std::vector<std::uint32_t> counts = lists.listedCounts();
     std::vector<std::pair<std::uint32_t, std::size_t>> crowded;  // count, cell
     for (std::size_t c = 0; c < counts.size(); ++c) {
@@ -156,6 +157,8 @@ void Grid::buildCellTrees() {
         if (tree != nullptr) cellTrees.push_back(CellTree{c, numbers, objects, std::move(tree)});
     }
     std::sort(cellTrees.begin(), cellTrees.end(), [](const CellTree& a, const CellTree& b) { return a.cell < b.cell; });
+    cellHasTree.assign(cells.size(), false);
+    for (const CellTree& tree : cellTrees) cellHasTree[tree.cell] = true;
 }
 
 const Grid::CellTree* Grid::cellTreeOf(std::size_t c) const {
@@ -248,7 +251,8 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
                 if (cellBox.isInside(h.getIntersectionPoint())) inCell = true;
             }
         };
-        const CellTree* tree = cellTrees.empty() || !askThroughCellHierarchies ? nullptr : cellTreeOf(c);
+        const bool hasTree = !cellHasTree.empty() && cellHasTree[c] && askThroughCellHierarchies;
+        const CellTree* tree = hasTree ? cellTreeOf(c) : nullptr;
         if (tree != nullptr) {
             if (!line) line.emplace(r);
             // Those left unasked are triangles that reject the ray: one test each.

@@ -129,7 +129,7 @@ private:
     // the most crowded cells first: memory and build time stay in objects,
     // also where objects overlap every cell.
     static constexpr std::size_t CELL_TREE_MEMBERS_PER_OBJECT = 8;
-    // The hierarchy of cell c, or null.
+    // The hierarchy of cell c, which has one.
     const CellTree* cellTreeOf(std::size_t c) const;
 
     Vec3f min;
@@ -139,6 +139,7 @@ private:
     int nx, ny, nz;
     CellLists lists;  // of the numbers in listed
     std::vector<CellTree> cellTrees;  // by increasing cell
+    std::vector<bool> cellHasTree;    // by cell; empty when no cell has one
     Material* m;
     std::vector<bool> cells;  // one bit per cell, at cellIndex(i, j, k)
     std::unique_ptr<Material> ownedMaterial;  // set by make

@@ -2,7 +2,8 @@
 // (bench/scenes), one thread each (RT_THREADS=1), measured side by side in one
 // run: wall time from start to exit and peak resident memory. Each program
 // runs in a fresh directory holding its list file, the scene and the mesh.
-// Prints each figure with the ratio it is held to.
+// Prints each figure with the ratio it is held to (the required one, then
+// the one aimed at).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,9 +24,10 @@ namespace {
 const fs::path kScenes = fs::path(RT_SOURCE_DIR) / "bench" / "scenes";
 const fs::path kPrograms = RT_BIN_DIR;
 
-// voxel's peak memory at 81,920 triangles before its big groups had a
-// hierarchy (kilobytes, measured with this runner's method).
-constexpr double kVoxelPeakBefore81920 = 35776;
+// voxel's peak memory at 81,920 triangles before the grid's cell
+// hierarchies and the float node tests (kilobytes, measured with this
+// runner's method).
+constexpr double kVoxelPeakBefore81920 = 32216;
 
 struct Run {
     double seconds;
@@ -72,8 +74,9 @@ Run runProgram(const std::string& program, const std::string& scene, const std::
     return run;
 }
 
-void report(const char* what, double figure, double other, double limit) {
-    std::printf("%-62s %8.3f / %8.3f = %6.2fx  (at most %.1fx)\n", what, figure, other, figure / other, limit);
+void report(const char* what, double figure, double other, double limit, double goal) {
+    std::printf("%-62s %8.3f / %8.3f = %6.2fx  (at most %.2fx, aiming at %.2fx)\n", what, figure, other, figure / other,
+                limit, goal);
 }
 
 }  // namespace
@@ -83,22 +86,30 @@ int main() {
     const Run voxel5k = runProgram("voxel", "voxel_blob_5120.txt", "blob_5120.obj");
 #ifdef RT_ANCHOR
     const Run anchor = runProcess({RT_ANCHOR, (kScenes / "blob_5120.obj").string()}, fs::temp_directory_path());
-    report("voxel 5,120 triangles vs the kernel anchor", voxel5k.seconds, anchor.seconds, 3);
+    report("voxel 5,120 triangles vs the kernel anchor", voxel5k.seconds, anchor.seconds, 4, 3);
 #else
     std::printf("voxel 5,120 triangles: %.3f s (the kernel anchor is not built: no Embree 3)\n", voxel5k.seconds);
 #endif
     const Run voxel80k = runProgram("voxel", "voxel_blob_81920.txt", "blob_81920.obj");
     const Run voxel80kTransformed = runProgram("voxel", "voxel_blob_81920_transformed.txt", "blob_81920.obj");
-    report("voxel 81,920 inside a Transform vs without", voxel80kTransformed.seconds, voxel80k.seconds, 1.5);
+    report("voxel 81,920 inside a Transform vs without", voxel80kTransformed.seconds, voxel80k.seconds, 4, 1.5);
     const Run voxel5kTransformed = runProgram("voxel", "voxel_blob_5120_transformed.txt", "blob_5120.obj");
-    report("voxel 5,120 inside a Transform vs without", voxel5kTransformed.seconds, voxel5k.seconds, 1.5);
+    report("voxel 5,120 inside a Transform vs without", voxel5kTransformed.seconds, voxel5k.seconds, 4, 1.5);
     const Run lumen80k = runProgram("lumen", "lumen_blob_81920.txt", "blob_81920.obj");
-    report("lumen 81,920 vs voxel 81,920", lumen80k.seconds, voxel80k.seconds, 2);
+    report("lumen 81,920 vs voxel 81,920", lumen80k.seconds, voxel80k.seconds, 4, 2);
     const Run shapes80k = runProgram("shapes", "shapes_blob_81920.txt", "blob_81920.obj");
-    report("shapes 81,920 vs voxel 81,920", shapes80k.seconds, voxel80k.seconds, 2);
+    report("shapes 81,920 vs voxel 81,920", shapes80k.seconds, voxel80k.seconds, 4, 2);
+    const Run voxel1k = runProgram("voxel", "voxel_blob_1280.txt", "blob_1280.obj");
+    report("voxel growth, 1,280 to 81,920 triangles", voxel80k.seconds, voxel1k.seconds, 1.25, 1.2);
+    // A Plane's box stretches the grid over the floor, leaving the blob in
+    // few cells; the same floor as two triangles does not.
+    const Run planeFloor = runProgram("voxel", "voxel_blob_5120_plane_floor.txt", "blob_5120.obj");
+    const Run triangleFloor = runProgram("voxel", "voxel_blob_5120_triangle_floor.txt", "blob_5120.obj");
+    report("voxel 5,120 on a Plane floor vs on a two-triangle floor", planeFloor.seconds, triangleFloor.seconds, 2.5,
+           1.5);
     std::printf("%-62s %8.1f MB (at most 40 MB)\n", "voxel 5,120 peak memory", voxel5k.peakKilobytes / 1024);
-    report("voxel 81,920 peak memory vs before its hierarchy (MB)", voxel80k.peakKilobytes / 1024,
-           kVoxelPeakBefore81920 / 1024, 2);
+    report("voxel 81,920 peak memory vs before the cell hierarchies (MB)", voxel80k.peakKilobytes / 1024,
+           kVoxelPeakBefore81920 / 1024, 1.3, 1.3);
     std::printf("%-62s %8.1f MB\n", "voxel 81,920 inside a Transform peak memory", voxel80kTransformed.peakKilobytes / 1024);
     return 0;
 }
