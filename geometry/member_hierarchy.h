@@ -83,7 +83,7 @@ public:
     // The members outside the tree, increasing.
     const std::vector<std::uint32_t>& alwaysAskedMembers() const { return alwaysAsked; }
     // The most members of one leaf.
-    static constexpr std::uint32_t kLeafSize = 4;
+    static constexpr std::uint32_t kLeafSize = 1;
 
 private:
     static constexpr int kMaxDepth = 40;
