@@ -124,7 +124,7 @@ private:
         std::unique_ptr<MemberHierarchy> tree;
     };
     // Cells listing fewer objects ask their lists plainly.
-    static constexpr std::size_t MIN_CELL_TREE_MEMBERS = 16;
+    static constexpr std::size_t MIN_CELL_TREE_MEMBERS = 32;
     // The cell hierarchies hold at most this many members per listed object,
     // the most crowded cells first: memory and build time stay in objects,
     // also where objects overlap every cell.
