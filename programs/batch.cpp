@@ -120,6 +120,7 @@ void renderOne(const char* theFile, const char* theImage, const DriverConfig& co
     checkRenderable(&scene);
     if (config.printsStatistics) startStatistics(&scene, config);
     printSceneReport(&scene, config);
+    Image::CheckTGAName(theImage);
     GridRoot installed;
     const Image image = renderScene(&scene, config, theImage, installed);
     image.SaveTGA(theImage);

@@ -56,6 +56,7 @@ void renderDepthImage(const char* sceneFile, const char* imageFile, int size, co
     scene.getCamera()->print();
     printSceneColor("Background ", scene.getBackgroundColor());
     scene.getGroup()->print();
+    Image::CheckTGAName(imageFile);  // a refused name costs no render
     const StageTraits& traits = traitsOf(Stage::Silhouette);
     const ImageContext context{TraceSettings{}};
     const Image image = renderDepth(size, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,
