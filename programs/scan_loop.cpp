@@ -89,7 +89,7 @@ void scanPixels(int size, const RenderLoopSettings& loop, const PixelJob& pixel)
         const ContextBinding binding(contexts[worker]);
         failures[worker] = scanChunks(shared, pixel, worker == 0 ? &progress : nullptr);
     });
-    progress.erase();
+    progress.finish(shared.doneCount());
 
     for (const RenderContext& context : contexts) caller.counters.add(context.counters);
     const std::optional<PixelFailure>* first = nullptr;
