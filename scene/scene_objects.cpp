@@ -41,17 +41,14 @@ Group* SceneParser::parseGroup() {
     EXPECT_TOKEN("{");
     getToken(token);
     if (traits->numObjectsSpelling) {
-        if (strcmp(token, "num_objects") != 0 && strcmp(token, "numObjects") != 0)
-            reportExpected("\"num_objects\" or \"numObjects\"", token);
-        CHECK(!strcmp(token, "num_objects") || !strcmp(token, "numObjects"));
+        CHECK_INPUT(!strcmp(token, "num_objects") || !strcmp(token, "numObjects"), tokenAt,
+                    expected("\"num_objects\" or \"numObjects\"", token));
     } else {
-        if (strcmp(token, "num_objects") != 0) reportExpected("\"num_objects\"", token);
-        CHECK(!strcmp(token, "num_objects"));
+        CHECK_INPUT(!strcmp(token, "num_objects"), tokenAt, expected("\"num_objects\"", token));
     }
     const int numObjects = readInt();
     CHECK_INPUT(numObjects >= 0, numberAt, "a negative number of objects");
-    reportIfAbove(numberAt, numObjects, MAX_SECTION_COUNT, "group members");
-    CHECK_LIMIT(numObjects, MAX_SECTION_COUNT, "group members");
+    CHECK_INPUT_LIMIT(numObjects, MAX_SECTION_COUNT, numberAt, "group members");
     // The group is made once its members are read, so memory follows what
     // the file holds rather than what it announces.
     std::vector<Object3D*> members;
@@ -64,9 +61,8 @@ Group* SceneParser::parseGroup() {
         checkMade(object, token);
         members.push_back(object);
     }
-    if (strcmp(token, "}") != 0)
-        reportExpected("\"}\" after the group's " + std::to_string(numObjects) + " objects", token);
-    CHECK(!strcmp(token, "}"));
+    CHECK_INPUT(!strcmp(token, "}"), tokenAt,
+                expected("\"}\" after the group's " + std::to_string(numObjects) + " objects", token));
     Group* made = keep(ownedObjects, std::make_unique<Group>(numObjects));
     for (Object3D* member : members) made->addObject(member);
     return made;
@@ -97,8 +93,7 @@ class NestingLevel {
 public:
     NestingLevel(int& depth, const SourcePosition& at) : depth(depth) {
         ++depth;
-        if (depth > MAX_NESTING_DEPTH) at.report("objects nested more than " + std::to_string(MAX_NESTING_DEPTH) + " deep");
-        CHECK_LIMIT(depth, MAX_NESTING_DEPTH, "levels of objects nested in one another");
+        CHECK_INPUT_LIMIT(depth, MAX_NESTING_DEPTH, at, "levels of objects nested in one another");
     }
     ~NestingLevel() { --depth; }
     NestingLevel(const NestingLevel&) = delete;
@@ -113,8 +108,7 @@ private:
 // Stops on an object keyword that made nothing: "Box", or in the colour
 // dialects' simplest one the objects it does not read.
 void SceneParser::checkMade(const Object3D* object, const char* keyword) const {
-    if (object == NULL) tokenAt.report("\"" + std::string(keyword) + "\" makes no object in this program");
-    CHECK(object != NULL);
+    CHECK_INPUT(object != NULL, tokenAt, "\"" + std::string(keyword) + "\" makes no object in this program");
 }
 
 // Null for a keyword that is known but creates nothing; the caller stops on that.
@@ -279,8 +273,7 @@ Grid* SceneParser::parseGrid() {
     // In double: three ints multiply beyond any integer type.
     const double numCells = static_cast<double>(nx) * ny * nz;
     static_assert(MAX_GRID_CELLS == Grid::MAX_CELLS, "a grid the reader accepts must be one the grid accepts");
-    reportIfAbove(cellsAt, numCells, MAX_GRID_CELLS, "grid cells");
-    CHECK_LIMIT(numCells, MAX_GRID_CELLS, "grid cells");
+    CHECK_INPUT_LIMIT(numCells, MAX_GRID_CELLS, cellsAt, "grid cells");
     EXPECT_TOKEN("rasterizeSphere");
     EXPECT_TOKEN("{");
     EXPECT_TOKEN("center");

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/check.h"
-#include "base/file_suffix.h"
+#include "base/text_input.h"
 #include "camera/OrthographicCamera.h"
 #include "camera/PerspectiveCamera.h"
 #include "camera/camera_frame.h"
@@ -22,10 +22,6 @@
 #include "shading/PhongMaterial.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -39,14 +35,7 @@ SceneParser::SceneParser() = default;
 SceneParser::SceneParser(const char* filename, Stage stage, const SourcePosition& namedAt)
     : stage(stage), traits(&traitsOf(stage)), sourceName(filename != NULL ? filename : "") {
     CHECK(filename != NULL);
-    const char* ext = fileExtension(filename);
-    if (strcmp(ext, ".txt") != 0) reportUnopenable(filename, namedAt, "a scene file name must end in \".txt\"");
-    CHECK(!strcmp(ext,".txt"));
-    file = openRegularFile(filename, namedAt);
-    CHECK(file != NULL);
-    // Closed also when a check stops the reader by throwing (tests, fuzzers).
-    const std::unique_ptr<FILE, FileCloser> closeAtEnd(file);
-    read(file);
+    read(openInput(filename, ".txt", "scene", namedAt).get());
 }
 
 SceneParser::SceneParser(FILE* stream, Stage stage, const char* name)
@@ -66,7 +55,7 @@ void SceneParser::read(FILE* stream) {
     file = nullptr;
     if (text.empty()) return;  // an empty scene; a stream over no bytes cannot be made
     {
-        const std::unique_ptr<FILE, FileCloser> closeAtEnd(fmemopen(text.data(), text.size(), "r"));
+        const OwnedFile closeAtEnd(fmemopen(text.data(), text.size(), "r"));
         CHECK(closeAtEnd != nullptr);
         file = closeAtEnd.get();
         parseFile();
@@ -101,14 +90,14 @@ void SceneParser::expectToken(const char* keyword, const char* sourceFile, int l
     char token[MAX_PARSER_TOKEN_LENGTH];
     getToken(token);
     if (strcmp(token, keyword) != 0) {
-        reportExpected(std::string("\"") + keyword + "\"", token);
         const std::string expression = std::string("!strcmp(token, \"") + keyword + "\")";
-        check::fail(expression.c_str(), sourceFile, line, function);
+        check::failInput(tokenAt, expected(std::string("\"") + keyword + "\"", token), expression.c_str(),
+                         check::Site{sourceFile, line, function});
     }
 }
 
-void SceneParser::reportExpected(const std::string& expected, const char* found) const {
-    tokenAt.report("expected " + expected + " in " + section + ", found " + describeFound(found));
+std::string SceneParser::expected(const std::string& what, const char* found) const {
+    return "expected " + what + " in " + section + ", found " + describeFound(found);
 }
 
 std::size_t SceneParser::skipSpace(long offset) const {
@@ -142,8 +131,8 @@ Vec3f SceneParser::readVec3f() {
     if (std::fscanf(file, "%f %f %f", &x, &y, &z) != 3) {
         std::printf("Error trying to read 3 floats to make a Vec3f\n");
         std::string found;
-        badNumberAt(before, found).report(std::string("expected three numbers in ") + section + ", found " + found);
-        CHECK(0);
+        const SourcePosition at = badNumberAt(before, found);
+        CHECK_INPUT(0, at, std::string("expected three numbers in ") + section + ", found " + found);
     }
     return Vec3f(x, y, z);
 }
@@ -154,8 +143,8 @@ float SceneParser::readFloat() {
     if (std::fscanf(file, "%f", &answer) != 1) {
         std::printf("Error trying to read 1 float\n");
         std::string found;
-        badNumberAt(before, found).report(std::string("expected a number in ") + section + ", found " + found);
-        CHECK(0);
+        const SourcePosition at = badNumberAt(before, found);
+        CHECK_INPUT(0, at, std::string("expected a number in ") + section + ", found " + found);
     }
     return answer;
 }
@@ -168,8 +157,8 @@ int SceneParser::readInt() {
     if (std::fscanf(file, "%lld", &answer) != 1) {
         std::printf("Error trying to read 1 int\n");
         std::string found;
-        badNumberAt(before, found).report(std::string("expected an integer in ") + section + ", found " + found);
-        CHECK(0);
+        const SourcePosition at = badNumberAt(before, found);
+        CHECK_INPUT(0, at, std::string("expected an integer in ") + section + ", found " + found);
     }
     const std::size_t start = skipSpace(before);
     numberAt = lines.at(sourceName.c_str(), start);
@@ -181,16 +170,9 @@ int SceneParser::readInt() {
 
 void SceneParser::unknownToken(const char* function, const char* kind, const char* token) {
     std::printf("Unknown token in %s: '%s'\n", function, token);
-    reportExpected(kind, token);
+    tokenAt.report(expected(kind, token));
     // The scene was not read, so the program must not report success.
     check::stop(1);
-}
-
-void SceneParser::reportIfAbove(const SourcePosition& at, double value, double limit, const char* what) const {
-    if (!(value > limit)) return;
-    char figures[80];
-    std::snprintf(figures, sizeof figures, ": %.0f, at most %.0f", value, limit);
-    at.report("too many " + std::string(what) + figures);
 }
 
 // ---------------------------------------------------------------------------
@@ -278,8 +260,7 @@ void SceneParser::parseBackground() {
             ambient_light = readVec3f();
         } else {
             std::printf("Unknown token in parseBackground: '%s'\n", token);
-            reportExpected("\"color\", \"ambientLight\" or \"}\"", token);
-            CHECK(0);
+            CHECK_INPUT(0, tokenAt, expected("\"color\", \"ambientLight\" or \"}\"", token));
         }
     }
 }
@@ -291,8 +272,7 @@ void SceneParser::parseLights() {
     EXPECT_TOKEN("numLights");
     const int numLights = readInt();
     CHECK_INPUT(numLights >= 0, numberAt, "a negative number of lights");
-    reportIfAbove(numberAt, numLights, MAX_SECTION_COUNT, "lights");
-    CHECK_LIMIT(numLights, MAX_SECTION_COUNT, "lights");
+    CHECK_INPUT_LIMIT(numLights, MAX_SECTION_COUNT, numberAt, "lights");
     // Grown entry by entry, so a large count alone allocates nothing.
     std::vector<Light*> section;
     for (int i = 0; i < numLights; ++i) {
@@ -333,8 +313,7 @@ Light* SceneParser::parsePointLight() {
         readVec3f();  // point lights have no attenuation: read and dropped
         getToken(token);
     }
-    if (strcmp(token, "}") != 0) reportExpected("\"attenuation\" or \"}\"", token);
-    CHECK(!strcmp(token, "}"));
+    CHECK_INPUT(!strcmp(token, "}"), tokenAt, expected("\"attenuation\" or \"}\"", token));
     return keep(ownedLights, std::make_unique<PointLight>(position, color));
 }
 
@@ -345,8 +324,7 @@ void SceneParser::parseMaterial() {
     EXPECT_TOKEN("numMaterials");
     const int numMaterials = readInt();
     CHECK_INPUT(numMaterials >= 0, numberAt, "a negative number of materials");
-    reportIfAbove(numberAt, numMaterials, MAX_SECTION_COUNT, "materials");
-    CHECK_LIMIT(numMaterials, MAX_SECTION_COUNT, "materials");
+    CHECK_INPUT_LIMIT(numMaterials, MAX_SECTION_COUNT, numberAt, "materials");
     std::vector<Material*> entries;
     std::vector<int> depths;  // of checkerboards made of checkerboards; 0 for a plain material
     for (int i = 0; i < numMaterials; ++i) {
@@ -359,9 +337,10 @@ void SceneParser::parseMaterial() {
             entries.push_back(parseCheckerboard(entries, depths, depth));
             depths.push_back(depth);
         } else {
-            reportExpected(traits->checkerboards ? "\"PhongMaterial\" or \"Checkerboard\"" : "\"PhongMaterial\"",
-                           token);
-            check::fail(traits->otherMaterialCheck, __FILE__, __LINE__, __func__);
+            check::failInput(tokenAt,
+                             expected(traits->checkerboards ? "\"PhongMaterial\" or \"Checkerboard\"" : "\"PhongMaterial\"",
+                                      token),
+                             traits->otherMaterialCheck, CHECK_SITE_HERE);
         }
     }
     EXPECT_TOKEN("}");
@@ -391,8 +370,7 @@ Material* SceneParser::parsePhongMaterial() {
         } else if (!strcmp(token, "indexOfRefraction")) {
             indexOfRefraction = readFloat();
         } else {
-            reportExpected("a field of PhongMaterial or \"}\"", token);
-            CHECK(false);
+            CHECK_INPUT(false, tokenAt, expected("a field of PhongMaterial or \"}\"", token));
         }
     }
     return keep(ownedMaterials, std::make_unique<PhongMaterial>(diffuseColor, specularColor, exponent,
@@ -429,8 +407,7 @@ Material* SceneParser::parseCheckerboard(const std::vector<Material*>& earlierEn
             sizeAt = positionAfterSpace(std::ftell(file));
             cellSize = readFloat();
         } else {
-            reportExpected("\"materialIndex\", \"size\" or \"}\"", token);
-            CHECK(false);
+            CHECK_INPUT(false, tokenAt, expected("\"materialIndex\", \"size\" or \"}\"", token));
         }
     }
     CHECK_INPUT(index1!=-1, tokenAt, "a Checkerboard needs two \"materialIndex\" fields, found none");
@@ -442,8 +419,7 @@ Material* SceneParser::parseCheckerboard(const std::vector<Material*>& earlierEn
     CHECK_INPUT(index2 >= 0 && index2 < numEarlierEntries, index2At, "materialIndex " + std::to_string(index2) + named);
     CHECK_INPUT(cellSize != 0, sizeAt, "a Checkerboard's size must not be 0");
     depth = 1 + std::max(earlierDepths[index1], earlierDepths[index2]);
-    reportIfAbove(entryAt, depth, MAX_CHECKERBOARD_DEPTH, "checkerboards made of one another");
-    CHECK_LIMIT(depth, MAX_CHECKERBOARD_DEPTH, "levels of checkerboards made of one another");
+    CHECK_INPUT_LIMIT(depth, MAX_CHECKERBOARD_DEPTH, entryAt, "checkerboards made of one another");
     return keep(ownedMaterials,
                 std::make_unique<Checkerboard>(earlierEntries[index1], earlierEntries[index2], cellSize));
 }

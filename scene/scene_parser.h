@@ -14,7 +14,7 @@
 #include "camera/Camera.h"
 #include "geometry/Object3D.h"
 #include "math/vectors.h"
-#include "scene/text_file.h"
+#include "base/text_input.h"
 #include "shading/Material.h"
 #include "shading/light.h"
 
@@ -96,9 +96,8 @@ private:
     // The word of the text that the stream stopped in or before, for a number
     // that could not be read from `offset` on: its position, and its text.
     SourcePosition badNumberAt(long offset, std::string& found) const;
-    void reportExpected(const std::string& expected, const char* found) const;
-    // One line at `at` when value exceeds limit, before the limit's check.
-    void reportIfAbove(const SourcePosition& at, double value, double limit, const char* what) const;
+    // "expected <what> in <section>, found <found>", for the token just read.
+    std::string expected(const std::string& what, const char* found) const;
     void checkCamera(const SourcePosition& at, const Vec3f& center, const Vec3f& direction, const Vec3f& up) const;
 
     // Scene-wide sections (scene_parser.cpp).
