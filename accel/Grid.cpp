@@ -101,6 +101,8 @@ void Grid::listObject(Object3D* o) {
     BoundingBox box = o->getBoundingBox();
     const bool boxIsFinite = isFinite(box.getMin()) && isFinite(box.getMax());
     CHECK_INPUT(boxIsFinite, placeOf(*o), unboundedBox(*o, box));
+    if (const auto* transform = dynamic_cast<const Transform*>(o); transform != nullptr && transform->isSingular())
+        placeOf(*o).report("warning: the transform's matrix is singular: its object cannot be seen");
     CellRange range = cellRangeOf(box);
     int tests = o->intersectionTestCount();
     bool oneCell = range.i0 == range.i1 && range.j0 == range.j1 && range.k0 == range.k1;

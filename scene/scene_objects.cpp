@@ -184,7 +184,7 @@ Group* SceneParser::parseTriangleMesh() {
     char filename[MAX_PARSER_TOKEN_LENGTH];
     EXPECT_TOKEN("{");
     EXPECT_TOKEN("obj_file");
-    getToken(filename);
+    getWord(filename);
     const SourcePosition nameAt = tokenAt;
     EXPECT_TOKEN("}");
     const ObjReader reader(filename, nameAt);

@@ -72,6 +72,22 @@ void SceneParser::read(FILE* stream) {
 // the next token.
 
 int SceneParser::getToken(char token[MAX_PARSER_TOKEN_LENGTH]) {
+    skipComments();
+    return getWord(token);
+}
+
+// A comment runs from a "#" that starts a word to the end of its line; it is
+// skipped whole, however long.
+void SceneParser::skipComments() {
+    std::size_t pos = skipSpace(std::ftell(file));
+    while (pos < text.size() && text[pos] == '#') {
+        pos = std::min(text.find('\n', pos), text.size());
+        pos = skipSpace(static_cast<long>(pos));
+    }
+    std::fseek(file, static_cast<long>(pos), SEEK_SET);
+}
+
+int SceneParser::getWord(char token[MAX_PARSER_TOKEN_LENGTH]) {
     static_assert(MAX_PARSER_TOKEN_LENGTH == 100, "the conversion reads at most 99 characters");
     const long before = std::ftell(file);
     tokenAt = positionAfterSpace(before);
@@ -168,9 +184,9 @@ int SceneParser::readInt() {
     return static_cast<int>(answer);
 }
 
-void SceneParser::unknownToken(const char* function, const char* kind, const char* token) {
+void SceneParser::unknownToken(const char* function, const char* kind, const char* token, const std::string& why) {
     std::printf("Unknown token in %s: '%s'\n", function, token);
-    tokenAt.report(expected(kind, token));
+    tokenAt.report(expected(kind, token) + why);
     // The scene was not read, so the program must not report success.
     check::stop(1);
 }
@@ -181,22 +197,33 @@ void SceneParser::unknownToken(const char* function, const char* kind, const cha
 
 void SceneParser::parseFile() {
     char token[MAX_PARSER_TOKEN_LENGTH];
+    // Without its block reader the "{" after a known keyword is the next
+    // top-level token; its message then says which block was not read.
+    const char* unreadBlock = nullptr;
     while (getToken(token)) {
+        const char* keyword = unreadBlock;
+        unreadBlock = nullptr;
         if (!strcmp(token, "OrthographicCamera")) {
             camera = parseOrthographicCamera();
         } else if (!strcmp(token, "PerspectiveCamera")) {
-            // Without the block reader the "{" that follows is the next top-level token.
-            if (traits->readsPerspectiveCamera) camera = parsePerspectiveCamera();
+            if (traits->readsPerspectiveCamera)
+                camera = parsePerspectiveCamera();
+            else
+                unreadBlock = "reads only OrthographicCamera: the PerspectiveCamera block is not read";
         } else if (!strcmp(token, "Background")) {
             parseBackground();
         } else if (!strcmp(token, "Lights")) {
-            if (traits->readsLights) parseLights();
+            if (traits->readsLights)
+                parseLights();
+            else
+                unreadBlock = "reads no lights: the Lights block is not read";
         } else if (traits->materialsSection && !strcmp(token, "Materials")) {
             parseMaterial();
         } else if (!strcmp(token, "Group")) {
             group = parseGroup();
         } else {
-            unknownToken("parseFile", "a section keyword", token);
+            unknownToken("parseFile", "a section keyword", token,
+                         keyword != nullptr ? std::string(" (") + traits->name + " " + keyword + ")" : "");
         }
     }
 }

@@ -80,14 +80,20 @@ private:
     void read(FILE* stream);
 
     // Lexical level (scene_parser.cpp).
+    // The next token where a keyword may stand: comments before it are skipped.
     int getToken(char token[MAX_PARSER_TOKEN_LENGTH]);
+    // The next token as it stands, where a name is expected: "#" is part of it.
+    int getWord(char token[MAX_PARSER_TOKEN_LENGTH]);
+    void skipComments();
     void expectToken(const char* keyword, const char* file, int line, const char* function);
     Vec3f readVec3f();
     float readFloat();
     int readInt();
     // Prints "Unknown token in <function>: '<token>'", says at the token that
     // `kind` was expected there, and ends the program.
-    [[noreturn]] void unknownToken(const char* function, const char* kind, const char* token);
+    // `why`, where given, follows on the same line.
+    [[noreturn]] void unknownToken(const char* function, const char* kind, const char* token,
+                                   const std::string& why = "");
     // The offset where the text goes on after `offset`, past white space, and its position.
     std::size_t skipSpace(long offset) const;
     SourcePosition positionAfterSpace(long offset) const;
