@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "base/file_suffix.h"
@@ -17,6 +18,25 @@ const char* kindOf(mode_t mode) {
     if (S_ISSOCK(mode)) return "a socket";
     return "not a plain file";
 }
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Bytes that would not show as themselves are written \xHH.
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            shown += char(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += escaped;
+        }
+    }
+    return shown;
+}
+
+constexpr std::size_t kShownBytes = 40;  // of a word found where something else was expected
 
 const char* articleFor(const char* noun) { return std::strchr("aeiou", noun[0]) != nullptr ? "an " : "a "; }
 
@@ -76,4 +96,28 @@ SourcePosition LineIndex::at(const char* file, std::size_t offset) const {
     const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
     const std::size_t line = static_cast<std::size_t>(next - lineStarts.begin());
     return SourcePosition{file, static_cast<int>(line), static_cast<int>(offset - lineStarts[line - 1] + 1)};
+}
+
+TextStream::TextStream(FILE* file, const char* name)
+    : name(name), content(readAllText(file)), lines(content), over(fmemopen(content.data(), content.size(), "r")) {
+    CHECK(over != nullptr);
+}
+
+std::size_t TextStream::offset() const {
+    const long at = std::ftell(over.get());
+    return at < 0 ? content.size() : std::min(content.size(), static_cast<std::size_t>(at));
+}
+
+void TextStream::moveTo(std::size_t offset) const { std::fseek(over.get(), static_cast<long>(offset), SEEK_SET); }
+
+std::size_t TextStream::skipSpace(std::size_t offset) const {
+    while (offset < content.size() && isSpace(content[offset])) ++offset;
+    return offset;
+}
+
+std::string TextStream::found(std::size_t offset) const {
+    if (offset >= content.size()) return "the end of the file";
+    std::size_t end = offset;
+    while (end < content.size() && end - offset < kShownBytes && !isSpace(content[end])) ++end;
+    return "\"" + printable(content.substr(offset, end - offset)) + "\"";
 }

@@ -56,3 +56,33 @@ public:
 private:
     std::vector<std::size_t> lineStarts{0};
 };
+
+// A text input read whole (readAllText), and a stream over it from which the
+// C conversions read numbers exactly as from the file: the stream's offset
+// into the text gives every position. It owns the text, so it stays put.
+class TextStream {
+public:
+    // Reads `file` to its end; positions name `name`, which must outlive them.
+    TextStream(FILE* file, const char* name);
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+
+    FILE* stream() const { return over.get(); }
+    const std::string& text() const { return content; }
+    // Where the stream stands, and a move there.
+    std::size_t offset() const;
+    void moveTo(std::size_t offset) const;
+    // The first offset from `offset` on that is not white space (or the end).
+    std::size_t skipSpace(std::size_t offset) const;
+    SourcePosition at(std::size_t offset) const { return lines.at(name, offset); }
+    // For messages, what stands at `offset`: the quoted word (its first 40
+    // bytes, any byte that would not show as itself written \xHH), or "the
+    // end of the file".
+    std::string found(std::size_t offset) const;
+
+private:
+    const char* name;
+    std::string content;
+    LineIndex lines;
+    OwnedFile over;
+};

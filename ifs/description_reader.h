@@ -28,25 +28,20 @@ public:
     void readMap(Matrix& map, int index);
 
     // Where the number last read or tried starts.
-    SourcePosition at() const { return lines.at(name, numberStart); }
+    SourcePosition at() const { return in.at(numberStart); }
 
     // The text where the last number was tried, for a report: quoted, or
     // "the end of the file".
-    std::string found() const;
+    std::string found() const { return in.found(numberStart); }
 
     // Whether the file ends where the last number was tried.
-    bool atEnd() const { return numberStart >= text.size(); }
+    bool atEnd() const { return numberStart >= in.text().size(); }
 
 private:
     // One number by `conversion`, after the white space before it.
     template <typename Number>
     int scan(const char* conversion, Number& value);
-    // Past the white space from the stream's offset on: where the next number starts.
-    void startNumber();
 
-    const char* name;
-    std::string text;
-    LineIndex lines;
-    OwnedFile stream;              // over the text
-    std::size_t numberStart = 0;   // offset of the number last read or tried
+    TextStream in;
+    std::size_t numberStart = 0;  // offset of the number last read or tried
 };
