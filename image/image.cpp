@@ -12,6 +12,7 @@
 
 #include "base/file_suffix.h"
 #include "base/replaced_file.h"
+#include "base/text_input.h"
 
 namespace {
 
@@ -53,12 +54,6 @@ void checkFileName(const char* filename, const char* suffix) {
     } else {
         CHECK(!strcmp(ext,".tga"));
     }
-}
-
-FILE* openForReading(const char* filename) {
-    FILE* file = std::fopen(filename, "rb");
-    CHECK(file != NULL);
-    return file;
 }
 
 // The four header lines of a PPM are read with a line reader of at most 99
@@ -147,9 +142,9 @@ void Image::SavePPM(const char* filename) const {
     output.commit();
 }
 
-std::unique_ptr<Image> Image::LoadPPM(const char* filename) {
-    checkFileName(filename, ".ppm");
-    std::unique_ptr<FILE, int (*)(FILE*)> input(openForReading(filename), std::fclose);
+std::unique_ptr<Image> Image::LoadPPM(const char* filename, const SourcePosition& namedAt) {
+    CHECK(filename != NULL);
+    const OwnedFile input = openInput(filename, ".ppm", "image", namedAt);
     FILE* file = input.get();
     char tmp[100];
     readHeaderLine(file, tmp);
@@ -204,14 +199,14 @@ void Image::SaveTGA(const char* filename) const {
 
 void Image::CheckTGAName(const char* filename) {
     if (filename != NULL && !endsWith(filename, ".tga"))
-        check::inputError(filename, "an image file name must end in \".tga\"");
+        check::inputError(SourcePosition{filename}, "an image file name must end in \".tga\"");
     checkFileName(filename, ".tga");
     ReplacedFile probe(filename);  // removed again: creating it is the writer's test of the folder
 }
 
-std::unique_ptr<Image> Image::LoadTGA(const char* filename) {
-    checkFileName(filename, ".tga");
-    std::unique_ptr<FILE, int (*)(FILE*)> input(openForReading(filename), std::fclose);
+std::unique_ptr<Image> Image::LoadTGA(const char* filename, const SourcePosition& namedAt) {
+    CHECK(filename != NULL);
+    const OwnedFile input = openInput(filename, ".tga", "image", namedAt);
     FILE* file = input.get();
     int width = 0, height = 0;
     for (int i = 0; i < 18; i++) {
