@@ -137,7 +137,8 @@ private:
 
 // A check on the user's input: when `expr` fails, `what` (a string, put
 // together only then) is said at `where` (a SourcePosition, check::Argument or
-// check::Program), and the check report with the expression follows.
+// check::Program; one written in braces with commas goes in parentheses), and
+// the check report with the expression follows.
 #define CHECK_INPUT(expr, where, what) \
     ((expr) ? static_cast<void>(0) : ::check::failInput((where), (what), #expr, CHECK_SITE_HERE))
 
