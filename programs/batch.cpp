@@ -2,15 +2,14 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "base/check.h"
-#include "base/file_suffix.h"
+#include "base/text_input.h"
 #include "camera/Camera.h"
+#include "programs/entry_check.h"
 #include "scene/batch_list.h"
 #include "scene/scene_parser.h"
-#include "scene/text_file.h"
 #include "shading/Material.h"
 #include "shading/light.h"
 #include "stats/raytracing_stats.h"
@@ -34,10 +33,11 @@ void startStatistics(SceneParser* theScene, const DriverConfig& config) {
 // grid where the config names one; `installed` receives the grid and its group, to
 // outlive the image.
 Image renderScene(SceneParser* theScene, const DriverConfig& config, const char* imageName, GridRoot& installed) {
-    const ImageContext context(config.tracer, config.loop, imageName);
+    const ImageContext context(config.tracer);
+    const RenderLoopSettings loop = config.loop.labelled(imageName);
     if (config.gridDimension > 0)
-        return renderFast(config.resolution, theScene, 0, config.shading, config.gridDimension, installed);
-    return render(config.resolution, theScene, 0, config.shading);
+        return renderFast(config.resolution, theScene, 0, config.shading, config.gridDimension, loop, installed);
+    return render(config.resolution, theScene, 0, config.shading, loop);
 }
 
 // One entry of a list: its scene, named at `sceneAt`, into its image. The
@@ -54,6 +54,32 @@ void renderEntry(const char* sceneName, const char* imageName, const SourcePosit
     const Image image = renderScene(&scene, config, imageName, installed);
     image.SaveTGA(imageName);
     if (statistics) RayTracingStats::PrintStatistics();
+}
+
+// The entries of the open list `file` that this run renders, looked over
+// before the first (see renderAll); the file is read again from its start
+// afterwards. A fault of the list itself stops the reading quietly: the
+// render stops there in its turn, and says so then. When checking first,
+// it is a problem like any other, reported now.
+void lookOver(const char* filename, FILE* file, const DriverConfig& config) {
+    BatchList list(filename, file);
+    std::rewind(file);
+    std::vector<EntryToCheck> entries;
+    int problems = 0;
+    try {
+        const check::WorkerMode quiet;
+        BatchList::Entry entry;
+        for (long long position = 0; list.next(entry);)
+            if (config.shard.includes(position++))
+                entries.push_back({entry.scene, entry.image, {entry.sceneAt, 0}, {entry.imageAt, 0}});
+    } catch (const check::WorkerFailure& failure) {
+        if (config.checksFirst) {
+            std::fputs(failure.err.substr(0, failure.err.find('\n') + 1).c_str(), stderr);
+            ++problems;
+        }
+    }
+    problems += checkEntries(entries, config.stage, config.checksFirst);
+    if (config.checksFirst && problems > 0) check::stop(1);
 }
 
 void printSceneReport(SceneParser* theScene, const DriverConfig& config) {
@@ -76,26 +102,30 @@ void runBatch(const char* listFile, const DriverConfig& config) {
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
-void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& config) {
+void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& programConfig) {
+    DriverConfig config = programConfig;
+    config.checksFirst = line.checkFirst;
     if (line.sceneFile == nullptr) {
         runBatch(line.listFile != nullptr ? line.listFile : fixedList, config);
         return;
     }
+    // One entry is looked at by its own render at once; checking first
+    // keeps even its RENDERING line from a run that cannot succeed.
+    const bool included = config.shard.includes(0);
+    if (included && config.checksFirst) {
+        const EntryToCheck entry{line.sceneFile, line.imageFile, {{}, line.sceneArgument}, {{}, line.imageArgument}};
+        if (checkEntries({entry}, config.stage, true) > 0) check::stop(1);
+    }
     if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
-    if (config.shard.includes(0)) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
+    if (included) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
 void renderAll(const char* filename, const DriverConfig& config) {
     CHECK(filename != NULL);
-    const char* ext = fileExtension(filename);
-    if (std::strcmp(ext, ".txt") != 0) reportUnopenable(filename, {}, "a list file name must end in \".txt\"");
-    CHECK(!strcmp(ext,".txt"));
-    FILE* file = openRegularFile(filename, {});
-    CHECK(file != NULL);
-    const std::unique_ptr<FILE, int (*)(FILE*)> closeAtEnd(file, &std::fclose);
-
-    BatchList list(filename, file);
+    const OwnedFile file = openInput(filename, ".txt", "list");
+    lookOver(filename, file.get(), config);
+    BatchList list(filename, file.get());
     BatchList::Entry entry;
     for (long long position = 0; list.next(entry);)
         if (config.shard.includes(position++))
@@ -103,7 +133,7 @@ void renderAll(const char* filename, const DriverConfig& config) {
 }
 
 Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
-                 int gridDimension, GridRoot& installed) {
+                 int gridDimension, const RenderLoopSettings& loop, GridRoot& installed) {
     // A second grid over the scene needs its own GridRoot: the first one's
     // grid stays listed in the new grid.
     CHECK(installed.grid == nullptr);
@@ -111,7 +141,7 @@ Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunc
     installed.group = std::make_unique<Group>(1);
     installed.group->addObject(installed.grid.get());
     theScene->setGroup(installed.group.get());
-    return render(resolution, theScene, t_min, renderOption);
+    return render(resolution, theScene, t_min, renderOption, loop);
 }
 
 void renderOne(const char* theFile, const char* theImage, const DriverConfig& config) {
@@ -119,6 +149,7 @@ void renderOne(const char* theFile, const char* theImage, const DriverConfig& co
     checkRenderable(&scene);
     if (config.printsStatistics) startStatistics(&scene, config);
     printSceneReport(&scene, config);
+    Image::CheckTGAName(theImage);
     GridRoot installed;
     const Image image = renderScene(&scene, config, theImage, installed);
     image.SaveTGA(theImage);

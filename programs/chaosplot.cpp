@@ -7,11 +7,12 @@
 #include "programs/settings.h"
 
 int main(int argc, char** argv) {
-    const int threads = threadsSetting();
+    const int threads = readRunSettings(RunKind::Points).loop.threads;
     ChaosplotOptions options = parseOptions(argc, argv);
     checkOptions(options);
     IFS ifs(options.input);
     checkOutput(options);  // before the work, after the description's reports
+    Image::CheckTGAName(options.output);  // and what the writer alone would refuse
     Image image(options.width, options.height);
     ifs.render(image, static_cast<int>(options.points), options.iters, threads);
     image.SaveTGA(options.output);

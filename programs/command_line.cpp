@@ -11,7 +11,7 @@ namespace {
 
 const char* usageOf(CommandForms forms) {
     switch (forms) {
-        case CommandForms::Batch: return "[list.txt | scene.txt image.tga | --help | --version]";
+        case CommandForms::Batch: return "[--check-first] [list.txt | scene.txt image.tga] | --help | --version";
         case CommandForms::Single: return "[scene.txt image.tga | --help | --version]";
         case CommandForms::Viewer: return "[scene.txt] [window options] | --help | --version";
     }
@@ -19,7 +19,7 @@ const char* usageOf(CommandForms forms) {
 }
 
 [[noreturn]] void refuse(int n, const std::string& what, CommandForms forms) {
-    check::argumentError(n, what);
+    check::inputError(check::Argument{n}, what);
     std::fprintf(stderr, "usage: %s %s\n", check::programName(), usageOf(forms));
     check::stop(1);
 }
@@ -42,7 +42,9 @@ void printHelp(CommandForms forms) {
         case CommandForms::Batch:
             std::printf("  list.txt             render every \"RENDER scene.txt image.tga\" entry of this list\n"
                         "                       instead of the fixed one\n"
-                        "  scene.txt image.tga  render one scene, as a list of that one entry would\n");
+                        "  scene.txt image.tga  render one scene, as a list of that one entry would\n"
+                        "  --check-first        read every entry's scene and look at its image name first;\n"
+                        "                       any problem ends the run before the first render\n");
             break;
         case CommandForms::Single:
             std::printf("  scene.txt image.tga  read this scene and write its image instead of the fixed names\n");
@@ -65,6 +67,7 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
     CommandLine line;
     int kept = 1;  // Viewer: arguments left for the toolkit, compacted to the front
     int names = 0;
+    int nameAt[3] = {};  // the positions of the first names, for the Batch and Single forms
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
         if (std::strcmp(argument, "--help") == 0) {
@@ -85,7 +88,12 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
             ++names;
             continue;
         }
+        if (forms == CommandForms::Batch && std::strcmp(argument, "--check-first") == 0) {
+            line.checkFirst = true;
+            continue;
+        }
         if (argument[0] == '-') refuse(n, std::string("unknown option \"") + argument + "\"", forms);
+        if (names < 3) nameAt[names] = n;
         ++names;
     }
     if (forms == CommandForms::Viewer) {
@@ -93,13 +101,16 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
         argc = kept;
         return line;
     }
-    if (names > 2) refuse(3, std::string("unexpected \"") + argv[3] + "\": at most two names are taken", forms);
+    if (names > 2)
+        refuse(nameAt[2], std::string("unexpected \"") + argv[nameAt[2]] + "\": at most two names are taken", forms);
     if (names == 2) {
-        line.sceneFile = named(argv, 1, ".txt", "a scene", forms);
-        line.imageFile = named(argv, 2, ".tga", "an image", forms);
+        line.sceneFile = named(argv, nameAt[0], ".txt", "a scene", forms);
+        line.imageFile = named(argv, nameAt[1], ".tga", "an image", forms);
+        line.sceneArgument = nameAt[0];
+        line.imageArgument = nameAt[1];
     } else if (names == 1) {
-        if (forms == CommandForms::Single) refuse(1, "a scene needs an image name after it", forms);
-        line.listFile = named(argv, 1, ".txt", "a list", forms);
+        if (forms == CommandForms::Single) refuse(nameAt[0], "a scene needs an image name after it", forms);
+        line.listFile = named(argv, nameAt[0], ".txt", "a list", forms);
     }
     return line;
 }

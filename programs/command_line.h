@@ -4,6 +4,8 @@
 // its usage or version:
 //   <program> [list.txt]            shapes, lumen, voxel: another batch list
 //   <program> scene.txt image.tga   shapes, lumen, voxel, silhouette: one scene
+//   <program> --check-first ...     shapes, lumen, voxel: every entry read and
+//                                   its image name looked at before the first render
 //   studio [scene.txt] [GLUT options]
 //   <program> --help | --version
 // A wrong argument is one line naming it and the usage line on standard
@@ -20,6 +22,9 @@ struct CommandLine {
     const char* listFile = nullptr;   // set for a list argument
     const char* sceneFile = nullptr;  // set for a scene argument
     const char* imageFile = nullptr;  // set with sceneFile where the form has an image
+    int sceneArgument = 0;            // the argument positions of sceneFile and imageFile
+    int imageArgument = 0;
+    bool checkFirst = false;          // --check-first (Batch form only)
 };
 
 // Reads the program's own arguments. --help prints the usage to standard
