@@ -146,6 +146,9 @@ std::unique_ptr<MemberHierarchy> MemberHierarchy::build(const std::vector<Object
         figures.edgeMax = std::max(figures.edgeMax, aspects[i].edge);
     }
     if (tree->order.size() < minTreeMembers || tree->order.empty()) return nullptr;
+#if defined(RT_WIDE_NODE_AVX) && defined(__SSE2__)
+    tree->eightLanes = processorHasAvx();
+#endif
     HierarchyBuilder builder(*tree, std::move(aspects), std::move(corners));
     builder.fill({0, static_cast<std::uint32_t>(tree->order.size())}, 0);
     return tree;

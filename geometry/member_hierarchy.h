@@ -32,6 +32,29 @@ struct LineBoundProof {
     }
 };
 
+// The rejected lanes of two nodes (first's, second's): with the eight-lane
+// test where the hierarchy chose it, the product's proof tests both at once.
+template <class Proof>
+void rejectedLanesOfTwo(const Proof& proof, bool, const WideNode& first, const WideNode& second, const NodeRay& ray,
+                        const Ray& r, const Hit& h, float tmin, unsigned& firstRejected, unsigned& secondRejected) {
+    firstRejected = proof.rejectedLanes(first, ray, r, h, tmin);
+    secondRejected = proof.rejectedLanes(second, ray, r, h, tmin);
+}
+
+inline void rejectedLanesOfTwo(const LineBoundProof& proof, bool eightLanes, const WideNode& first,
+                               const WideNode& second, const NodeRay& ray, const Ray& r, const Hit& h, float tmin,
+                               unsigned& firstRejected, unsigned& secondRejected) {
+#if defined(RT_WIDE_NODE_AVX) && defined(__SSE2__)
+    if (eightLanes) {
+        unsigned both = avxRejectedLanesOfTwo(first, second, ray);
+        firstRejected = both & 0xfu;
+        secondRejected = both >> kNodeWidth;
+        return;
+    }
+#endif
+    rejectedLanesOfTwo<LineBoundProof>(proof, false, first, second, ray, r, h, tmin, firstRejected, secondRejected);
+}
+
 // What a query did, for the benchmarks; the product counts nothing.
 struct NoTally {
     void slowPath() {}
@@ -91,6 +114,8 @@ private:
     // two nodes are opened at a time.
     static constexpr int kStackSize = 2 * kMaxDepth * kNodeWidth;
 
+    // Two nodes are tested together in eight lanes (the processor has AVX).
+    bool eightLanes = false;
     std::vector<WideNode> nodes;  // nodes[0] is the root
     std::vector<std::uint32_t> order;  // member indices, each leaf's contiguous
     std::vector<std::uint32_t> alwaysAsked;  // increasing member indices
@@ -177,8 +202,8 @@ std::uint32_t MemberHierarchy::gather(const Ray& r, const LineFigures& line, con
             continue;
         }
         const WideNode& second = nodes[stack[--top]];
-        unsigned firstRejected = proof.rejectedLanes(first, ray, r, h, tmin);
-        unsigned secondRejected = proof.rejectedLanes(second, ray, r, h, tmin);
+        unsigned firstRejected, secondRejected;
+        rejectedLanesOfTwo(proof, eightLanes, first, second, ray, r, h, tmin, firstRejected, secondRejected);
         if (!open(first, firstRejected) || !open(second, secondRejected)) return kEveryMember;
     }
     std::sort(candidates, candidates + found);

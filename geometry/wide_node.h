@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define RT_WIDE_NODE_AVX 1
+#endif
 
 constexpr int kNodeWidth = 4;
 
@@ -84,8 +88,10 @@ struct WideRay {
         errorScale = _mm_set1_ps(ray.errorScale);
         originPad = _mm_set1_ps(ray.originPad);
         heightPad = _mm_set1_ps(ray.heightPad);
+        bound = ray;
     }
     __m128 origin[3], unit[3], inverse[3], errorScale, originPad, heightPad;
+    RayBound bound;  // the same figures once, for the eight-lane test
 };
 
 namespace wide {
@@ -140,6 +146,81 @@ inline unsigned sseRejectedLanes(const WideNode& node, const WideRay& ray) {
 
     return static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(boxRejects, heightRejects))) & node.usedLanes;
 }
+
+#if defined(RT_WIDE_NODE_AVX)
+// The same as sseRejectedLanes for two nodes at once, eight lanes per
+// operation (the AVX forms of the same IEEE operations, lane for lane), for
+// processors that have it: first's lanes in bits 0-3, second's in bits 4-7.
+namespace wide {
+
+// Lanes a[0..3] then b[0..3].
+__attribute__((target("avx"), always_inline)) inline __m256 load(const float* a, const float* b) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(a)), _mm_load_ps(b), 1);
+}
+__attribute__((target("avx"), always_inline)) inline __m256 abs(__m256 v) {
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+}
+
+}  // namespace wide
+
+__attribute__((target("avx"))) inline unsigned avxRejectedLanesOfTwo(const WideNode& first, const WideNode& second,
+                                                                     const WideRay& wideRay) {
+    using wide::abs;
+    using wide::load;
+    const RayBound& ray = wideRay.bound;
+    const __m256 u0 = _mm256_set1_ps(ray.unit[0]), u1 = _mm256_set1_ps(ray.unit[1]), u2 = _mm256_set1_ps(ray.unit[2]);
+    const __m256 c0 = load(first.axis[0], second.axis[0]);
+    const __m256 c1 = load(first.axis[1], second.axis[1]);
+    const __m256 c2 = load(first.axis[2], second.axis[2]);
+    const __m256 x =
+        abs(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, u0), _mm256_mul_ps(c1, u1)), _mm256_mul_ps(c2, u2)));
+    const __m256 scaledAspect = _mm256_mul_ps(_mm256_set1_ps(ray.errorScale), load(first.aspect, second.aspect));
+
+    // Box test.
+    const __m256 s = _mm256_sub_ps(x, load(first.coneSine, second.coneSine));
+    const __m256 coneHolds = _mm256_cmp_ps(s, _mm256_setzero_ps(), _CMP_GT_OQ);
+    const __m256 pad = _mm256_add_ps(_mm256_div_ps(scaledAspect, s),
+                                     _mm256_add_ps(_mm256_set1_ps(ray.originPad), load(first.edgePad, second.edgePad)));
+    __m256 enter = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    __m256 exit = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    for (int k = 0; k < 3; ++k) {
+        const __m256 o = _mm256_set1_ps(ray.origin[k]), inverse = _mm256_set1_ps(ray.inverse[k]);
+        const __m256 t1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(load(first.lo[k], second.lo[k]), o), pad), inverse);
+        const __m256 t2 = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(load(first.hi[k], second.hi[k]), o), pad), inverse);
+        enter = _mm256_max_ps(enter, _mm256_min_ps(t1, t2));
+        exit = _mm256_min_ps(exit, _mm256_max_ps(t1, t2));
+    }
+    const __m256 boxRejects = _mm256_and_ps(coneHolds, _mm256_cmp_ps(enter, exit, _CMP_GT_OQ));
+
+    // Height test.
+    const __m256 chord = load(first.coneChord, second.coneChord);
+    const __m256 chordHolds = _mm256_cmp_ps(chord, _mm256_set1_ps(kHeightChordLimit), _CMP_LT_OQ);
+    const __m256 q0 = _mm256_sub_ps(_mm256_set1_ps(ray.origin[0]), load(first.centre[0], second.centre[0]));
+    const __m256 q1 = _mm256_sub_ps(_mm256_set1_ps(ray.origin[1]), load(first.centre[1], second.centre[1]));
+    const __m256 q2 = _mm256_sub_ps(_mm256_set1_ps(ray.origin[2]), load(first.centre[2], second.centre[2]));
+    const __m256 qu = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(q0, u0), _mm256_mul_ps(q1, u1)), _mm256_mul_ps(q2, u2));
+    const __m256 v0 = _mm256_sub_ps(q0, _mm256_mul_ps(qu, u0));
+    const __m256 v1 = _mm256_sub_ps(q1, _mm256_mul_ps(qu, u1));
+    const __m256 v2 = _mm256_sub_ps(q2, _mm256_mul_ps(qu, u2));
+    const __m256 cv =
+        abs(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, v0), _mm256_mul_ps(c1, v1)), _mm256_mul_ps(c2, v2)));
+    const __m256 distance = _mm256_sqrt_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(v0, v0), _mm256_mul_ps(v1, v1)), _mm256_mul_ps(v2, v2)));
+    const __m256 sineMax = _mm256_min_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(x, chord));
+    __m256 rhs = _mm256_add_ps(load(first.reach, second.reach), scaledAspect);
+    rhs = _mm256_add_ps(rhs, _mm256_mul_ps(chord, distance));
+    rhs = _mm256_add_ps(rhs, _mm256_mul_ps(sineMax, load(first.halfDiagonal, second.halfDiagonal)));
+    rhs = _mm256_add_ps(rhs, _mm256_set1_ps(ray.heightPad));
+    const __m256 heightRejects = _mm256_and_ps(
+        chordHolds, _mm256_cmp_ps(cv, _mm256_mul_ps(rhs, _mm256_set1_ps(kHeightRounding)), _CMP_GT_OQ));
+
+    const unsigned rejected = static_cast<unsigned>(_mm256_movemask_ps(_mm256_or_ps(boxRejects, heightRejects)));
+    return rejected & (first.usedLanes | second.usedLanes << kNodeWidth);
+}
+
+// The processor can run avxRejectedLanesOfTwo.
+inline bool processorHasAvx() { return __builtin_cpu_supports("avx"); }
+#endif
 
 // The ray as the node tests read it.
 using NodeRay = WideRay;

@@ -128,6 +128,27 @@ TEST(WideNodeTest, LanesDecideAsTheScalarTest) {
     EXPECT_GT(openCount, 10000);
 }
 
+#if defined(RT_WIDE_NODE_AVX)
+// Two nodes at once in eight lanes, where the processor has the instructions.
+TEST(WideNodeTest, EightLanesDecideAsTheScalarTest) {
+    if (!processorHasAvx()) return;  // the hierarchy then never chooses it
+    NodeSource source(7);
+    long rejectedCount = 0;
+    for (int i = 0; i < 20000; ++i) {
+        TreeFigures figures = noFigures();
+        WideNode first = source.node(figures), second = source.node(figures);
+        for (int r = 0; r < 10; ++r) {
+            RayBound ray = rayBound(figures, LineFigures(source.ray(r % 5, r % 2 == 0 ? first : second)));
+            if (!ray.fast) continue;
+            unsigned scalar = scalarRejectedLanes(first, ray) | scalarRejectedLanes(second, ray) << kNodeWidth;
+            ASSERT_EQ(avxRejectedLanesOfTwo(first, second, NodeRay(ray)), scalar) << "nodes " << i << " ray " << r;
+            rejectedCount += __builtin_popcount(scalar);
+        }
+    }
+    EXPECT_GT(rejectedCount, 10000);
+}
+#endif
+
 // An unused lane holds zeros, a box at the origin that a line would miss.
 TEST(WideNodeTest, UnusedLanesAreNeverReported) {
     NodeSource source(6);
