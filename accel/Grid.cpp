@@ -246,12 +246,11 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
             return true;
         }
         if (!lists.occupied(c)) continue;
-        BoundingBox cellBox = getCellBox(x, y, z);
         bool inCell = false;
         auto askListed = [&](std::uint32_t n) {
             if (ask(n, r, h, tmin, walk)) {
                 anyHit = true;
-                if (cellBox.isInside(h.getIntersectionPoint())) inCell = true;
+                if (getCellBox(x, y, z).isInside(h.getIntersectionPoint())) inCell = true;
             }
         };
         const bool hasTree = !cellHasTree.empty() && cellHasTree[c] && askThroughCellHierarchies;
