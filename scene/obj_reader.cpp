@@ -3,22 +3,15 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <string_view>
 
 #include "base/check.h"
-#include "base/file_suffix.h"
 #include "base/memory_limit.h"
 #include "base/out_of_memory.h"
+#include "base/text_input.h"
 #include "geometry/Triangle.h"
-#include "scene/text_file.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 // What a scan of the text finds, in file order.
 class ObjSink {
@@ -376,17 +369,9 @@ struct ObjReader::Statements {
 
 ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
     : filename(name), statements(std::make_unique<Statements>()) {
-    const char* ext = fileExtension(name);
-    if (strcmp(ext, ".obj") != 0) reportUnopenable(name, namedAt, "a mesh file name must end in \".obj\"");
-    CHECK(!strcmp(ext,".obj"));
     const std::string activity = "reading the mesh \"" + filename + "\"";
     const MemoryActivity reading(activity.c_str());
-    FILE* file = openRegularFile(name, namedAt);
-    CHECK(file != NULL);
-    {
-        const std::unique_ptr<FILE, FileCloser> closeAtEnd(file);
-        statements->text = readAllText(file);
-    }
+    statements->text = readAllText(openInput(name, ".obj", "mesh", namedAt).get());
     std::vector<Vec3f>& vertices = statements->vertices;
     std::vector<std::int32_t>& corners = statements->corners;
     MeshSink sink(vertices, corners);
@@ -401,27 +386,20 @@ ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
 }
 
 void ObjReader::checkMeshFits(std::size_t vertices, std::size_t triangles, const SourcePosition& namedAt) const {
-    const auto say = [&](const std::string& what) {
-        if (namedAt.known())
-            namedAt.report(what);
-        else
-            check::inputError(filename.c_str(), what);
-    };
+    const SourcePosition where = namedAt.known() ? namedAt : SourcePosition{filename.c_str(), 0, 0};
     const std::string mesh = "the mesh \"" + filename + "\" has ";
     const bool countsFit = vertices < INT32_MAX && triangles <= INT_MAX;
-    if (!countsFit)
-        say(mesh + std::to_string(vertices) + " vertices and " + std::to_string(triangles) +
-            " triangles; at most 2147483646 and 2147483647 are read");
-    CHECK(countsFit);
+    CHECK_INPUT(countsFit, where,
+                mesh + std::to_string(vertices) + " vertices and " + std::to_string(triangles) +
+                    " triangles; at most 2147483646 and 2147483647 are read");
     const double needed = static_cast<double>(triangles) * kBuiltTriangleBytes + statements->text.size() +
                           static_cast<double>(statements->vertices.size()) * sizeof(Vec3f) +
                           static_cast<double>(statements->corners.size()) * sizeof(std::int32_t);
     const MemoryLimit limit = memoryLimit();
     const bool meshFits = needed <= static_cast<double>(limit.bytes);
-    if (!meshFits)
-        say(mesh + std::to_string(triangles) + " triangles, which need " + describeBytes(needed) + "; " +
-            limit.what + " is " + describeBytes(static_cast<double>(limit.bytes)));
-    CHECK(meshFits);
+    CHECK_INPUT(meshFits, where,
+                mesh + std::to_string(triangles) + " triangles, which need " + describeBytes(needed) + "; " +
+                    limit.what + " is " + describeBytes(static_cast<double>(limit.bytes)));
 }
 
 ObjReader::~ObjReader() = default;
