@@ -263,24 +263,21 @@ private:
         return start > previousNumber && !isSpace(text[start - 1]) ? previousNumber : start;
     }
 
-    // The word at `start`, to the next white space, quoted for a message: at
-    // most a line's worth, control characters written as \xNN.
+    // The word at `start`, to the next white space, quoted for a message as
+    // every reader quotes what it found: its first 40 bytes, any byte that
+    // would not show as itself written \xHH.
     std::string shownWord(std::size_t start) const {
-        constexpr std::size_t kShown = 40;
+        constexpr std::size_t kShownBytes = 40;
+        static const char kHex[] = "0123456789abcdef";
         std::string shown = "\"";
-        std::size_t end = start;
-        for (; end < text.size() && !isSpace(text[end]) && end - start < kShown; ++end) {
+        for (std::size_t end = start; end < text.size() && !isSpace(text[end]) && end - start < kShownBytes; ++end) {
             const unsigned char c = static_cast<unsigned char>(text[end]);
-            if (isControl(text[end])) {
-                static const char kHex[] = "0123456789abcdef";
+            if (c >= 0x20 && c < 0x7f)
+                shown += char(c);
+            else
                 shown += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-            } else {
-                shown += text[end];
-            }
         }
-        shown += "\"";
-        if (end < text.size() && !isSpace(text[end])) shown += "...";
-        return shown;
+        return shown + "\"";
     }
 
     const std::string& text;
