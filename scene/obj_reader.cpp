@@ -173,8 +173,10 @@ private:
         if (!atEnd()) ++pos;
     }
 
-    // A number as "%f" reads it, at the scan's position.
+    // A number as "%f" reads it, starting right at the scan's position (not
+    // past white space, which strtof would skip).
     bool readFloat(float& value) {
+        if (atEnd() || isSpace(text[pos])) return false;
         const char* start = text.c_str() + pos;
         char* end = nullptr;
         value = std::strtof(start, &end);

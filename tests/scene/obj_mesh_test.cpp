@@ -154,6 +154,8 @@ TEST(SceneMeshes, ReadsRecordsAsTheCharacterScanReadsThem) {
         {"a record after a polygon on its line", v4 + "f 1 2 4 3 f 3 2 1\n", v4 + "f 1 2 4\nf 1 4 3\nf 3 2 1\n"},
         {"what follows a third corner without a blank starts nothing", v4 + "f 1 2 3.4 x4\n", v4 + "f 1 2 3\n"},
         {"a line that begins with a stray number", v4 + "f 1 2 3\n4 f 3 2 1\n", v4 + "f 1 2 3\n"},
+        {"numbers after a vertex are dropped up to its line end", "v 0 0 0 1\nv 1 0 0 \n2 f 3 2 1\nv 0 1 0\nf 1 2 3\n",
+         v3 + "f 1 2 3\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
