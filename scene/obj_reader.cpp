@@ -314,6 +314,17 @@ private:
 bool startsFace(std::int32_t stored) { return stored < 0; }
 std::int32_t vertexIndexOf(std::int32_t stored) { return stored < 0 ? -(stored + 1) : stored; }
 
+// Calls visit(first, end) with the range of each face's corners, in order.
+template <class Visit>
+void forEachFace(const std::vector<std::int32_t>& corners, Visit visit) {
+    for (std::size_t first = 0; first < corners.size();) {
+        std::size_t end = first + 1;
+        while (end < corners.size() && !startsFace(corners[end])) ++end;
+        visit(first, end);
+        first = end;
+    }
+}
+
 // Finds where the n-th corner (counting from 0) of the text starts.
 class CornerLocator : public ObjSink {
 public:
@@ -361,7 +372,6 @@ constexpr std::size_t kBuiltTriangleBytes = (sizeof(Triangle) + sizeof(std::size
 }  // namespace
 
 struct ObjReader::Statements {
-    std::string text;  // the file's, for the places of corners that name no vertex
     std::vector<Vec3f> vertices;
     std::vector<std::int32_t> corners;
 };
@@ -370,16 +380,17 @@ ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
     : filename(name), statements(std::make_unique<Statements>()) {
     const std::string activity = "reading the mesh \"" + filename + "\"";
     const MemoryActivity reading(activity.c_str());
-    statements->text = readAllText(openInput(name, ".obj", "mesh", namedAt).get());
+    const std::string text = readAllText(openInput(name, ".obj", "mesh", namedAt).get());
     std::vector<Vec3f>& vertices = statements->vertices;
     std::vector<std::int32_t>& corners = statements->corners;
     MeshSink sink(vertices, corners);
-    ObjScanner(statements->text, filename.c_str(), sink).scan();
+    ObjScanner(text, filename.c_str(), sink).scan();
     vertices.shrink_to_fit();
     corners.shrink_to_fit();
     std::size_t faces = 0;
     for (const std::int32_t stored : corners) faces += startsFace(stored);
     const std::size_t triangles = corners.size() - 2 * faces;
+    checkCorners(text);  // the text is let go before the triangles are built
     checkMeshFits(vertices.size(), triangles, namedAt);
     triangleCount = static_cast<int>(triangles);
 }
@@ -391,7 +402,7 @@ void ObjReader::checkMeshFits(std::size_t vertices, std::size_t triangles, const
     CHECK_INPUT(countsFit, where,
                 mesh + std::to_string(vertices) + " vertices and " + std::to_string(triangles) +
                     " triangles; at most 2147483646 and 2147483647 are read");
-    const double needed = static_cast<double>(triangles) * kBuiltTriangleBytes + statements->text.size() +
+    const double needed = static_cast<double>(triangles) * kBuiltTriangleBytes +
                           static_cast<double>(statements->vertices.size()) * sizeof(Vec3f) +
                           static_cast<double>(statements->corners.size()) * sizeof(std::int32_t);
     const MemoryLimit limit = memoryLimit();
@@ -410,25 +421,28 @@ void ObjReader::readTriangles(const TriangleSink& addTriangle) const {
     const MemoryActivity building(activity.c_str());
     const std::vector<Vec3f>& vertices = statements->vertices;
     const std::vector<std::int32_t>& corners = statements->corners;
-    const long long vcount = static_cast<long long>(vertices.size());
-    for (std::size_t first = 0; first < corners.size();) {
-        std::size_t end = first + 1;
-        while (end < corners.size() && !startsFace(corners[end])) ++end;
-        for (std::size_t k = first; k < end; ++k) checkCorner(k, k - first, vcount);
-        const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[vertexIndexOf(corners[k]) - 1]; };
+    const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[vertexIndexOf(corners[k]) - 1]; };
+    forEachFace(corners, [&](std::size_t first, std::size_t end) {
         // The fan (1, k, k + 1) over the polygon.
         for (std::size_t k = first + 1; k + 1 < end; ++k) addTriangle(vertex(first), vertex(k), vertex(k + 1));
-        first = end;
-    }
+    });
+}
+
+void ObjReader::checkCorners(const std::string& text) const {
+    const long long vcount = static_cast<long long>(statements->vertices.size());
+    forEachFace(statements->corners, [&](std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k) checkCorner(text, k, k - first, vcount);
+    });
 }
 
 // Stops on a corner that names no vertex. The first three corners of a face
 // have the checks of the plain subset's three indices.
-void ObjReader::checkCorner(std::size_t cornerNumber, std::size_t cornerOfFace, long long vcount) const {
+void ObjReader::checkCorner(const std::string& text, std::size_t cornerNumber, std::size_t cornerOfFace,
+                            long long vcount) const {
     static const char* const kChecks[] = {"f0 > 0 && f0 <= vcount", "f1 > 0 && f1 <= vcount",
                                           "f2 > 0 && f2 <= vcount", "corner > 0 && corner <= vcount"};
     const long long index = vertexIndexOf(statements->corners[cornerNumber]);
     if (index > 0 && index <= vcount) return;
-    reportStrayCorner(statements->text, filename.c_str(), cornerNumber, vcount);
+    reportStrayCorner(text, filename.c_str(), cornerNumber, vcount);
     check::fail(kChecks[cornerOfFace < 3 ? cornerOfFace : 3], __FILE__, __LINE__, __func__);
 }

@@ -66,9 +66,9 @@ protected:
 // failed allocation itself, so these run without it.
 #ifndef __SANITIZE_ADDRESS__
 
-// 4,000,000 triangles of 160 bytes built, beside the reader's 8,000,030
-// bytes of text and 16,000,008 of corners and 36 of vertices: 664,000,074
-// bytes, 633.2 MB, beyond 512 MB.
+// 4,000,000 triangles of 160 bytes built, beside the reader's 16,000,008
+// bytes of corners and 36 of vertices (the text is let go before): 656,000,044
+// bytes, 625.6 MB, beyond 512 MB.
 TEST_F(MeshMemory, AMeshBeyondTheLimitIsRefusedWhereTheSceneNamesIt) {
     write("m.obj", fanMesh(4000000));
     const Outcome outcome = runLimited();
@@ -76,16 +76,16 @@ TEST_F(MeshMemory, AMeshBeyondTheLimitIsRefusedWhereTheSceneNamesIt) {
     EXPECT_EQ(outcome.out, "RENDERING scene.txt --> scene.tga\n");
     const std::vector<std::string> lines = program_test::linesOf(outcome.err);
     ASSERT_EQ(lines.size(), 2u) << outcome.err;
-    EXPECT_EQ(lines[0], "scene.txt:4:63: the mesh \"m.obj\" has 4000000 triangles, which need 633.2 MB; "
+    EXPECT_EQ(lines[0], "scene.txt:4:63: the mesh \"m.obj\" has 4000000 triangles, which need 625.6 MB; "
                         "the address-space limit is 512.0 MB");
     EXPECT_NE(lines[1].find("Check `meshFits' failed."), std::string::npos) << lines[1];
     EXPECT_FALSE(fs::exists(directory / "scene.tga"));
 }
 
-// 3,220,000 triangles need 534,520,038 bytes, 2.2 MB below the limit: less
+// 3,265,000 triangles need 535,460,044 bytes, 1.3 MB below the limit: less
 // than the program itself takes, so building them runs out of memory.
 TEST_F(MeshMemory, RunningOutWhileBuildingTheMeshSaysSoInOneLine) {
-    write("m.obj", fanMesh(3220000));
+    write("m.obj", fanMesh(3265000));
     const Outcome outcome = runLimited();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "RENDERING scene.txt --> scene.tga\n");
