@@ -5,8 +5,12 @@
 # status, with the stored digests. Whatever RT_THREADS (or any other setting)
 # the caller exported applies to every run.
 #
-#   golden.sh <bin-dir> <digests-file>            compare, exit 1 on a difference
-#   golden.sh <bin-dir> <digests-file> --record   write the digests instead
+#   golden.sh <bin-dir> <digests-file> <picture-tool>            compare, exit 1 on a difference
+#   golden.sh <bin-dir> <digests-file> <picture-tool> --record   write the digests instead
+#
+# The picture tool (tests/golden/golden_pictures.cpp) reads the pixels of a
+# PNG, which is recorded by the digest of its pixels rather than its bytes,
+# and checks the property each new option's case must show.
 #
 # Two kinds of text are taken out before digesting, because they change for
 # reasons that are not the program's output: voxel's two clock lines ("total
@@ -16,7 +20,8 @@
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 digests=$2
-mode=${3:-compare}
+pictures=$3
+mode=${4:-compare}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 inputs=$here/inputs
