@@ -154,9 +154,9 @@ VoxelPasses voxelPasses(const std::vector<std::string>& scenes, int threads) {
         scene.setGroup(&root);
         total.serialSeconds += secondsSince(readStart);
 
-        const ImageContext context(TraceSettings{}, RenderLoopSettings{threads, false}, name.c_str());
+        const ImageContext context{TraceSettings{}};
         const Timing start = processClock();
-        const Image image = render(RESOLUTION, &scene, 0, rayTrace);
+        const Image image = render(RESOLUTION, &scene, 0, rayTrace, RenderLoopSettings{threads, false, name.c_str()});
         const Timing end = processClock();
         total.render.seconds += end.seconds - start.seconds;
         total.render.cpu += end.cpu - start.cpu;

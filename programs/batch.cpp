@@ -34,10 +34,11 @@ void startStatistics(SceneParser* theScene, const DriverConfig& config) {
 // grid where the config names one; `installed` receives the grid and its group, to
 // outlive the image.
 Image renderScene(SceneParser* theScene, const DriverConfig& config, const char* imageName, GridRoot& installed) {
-    const ImageContext context(config.tracer, config.loop, imageName);
+    const ImageContext context(config.tracer);
+    const RenderLoopSettings loop = config.loop.labelled(imageName);
     if (config.gridDimension > 0)
-        return renderFast(config.resolution, theScene, 0, config.shading, config.gridDimension, installed);
-    return render(config.resolution, theScene, 0, config.shading);
+        return renderFast(config.resolution, theScene, 0, config.shading, config.gridDimension, loop, installed);
+    return render(config.resolution, theScene, 0, config.shading, loop);
 }
 
 // One entry of a list: its scene, named at `sceneAt`, into its image. The
@@ -103,7 +104,7 @@ void renderAll(const char* filename, const DriverConfig& config) {
 }
 
 Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
-                 int gridDimension, GridRoot& installed) {
+                 int gridDimension, const RenderLoopSettings& loop, GridRoot& installed) {
     // A second grid over the scene needs its own GridRoot: the first one's
     // grid stays listed in the new grid.
     CHECK(installed.grid == nullptr);
@@ -111,7 +112,7 @@ Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunc
     installed.group = std::make_unique<Group>(1);
     installed.group->addObject(installed.grid.get());
     theScene->setGroup(installed.group.get());
-    return render(resolution, theScene, t_min, renderOption);
+    return render(resolution, theScene, t_min, renderOption, loop);
 }
 
 void renderOne(const char* theFile, const char* theImage, const DriverConfig& config) {

@@ -16,17 +16,18 @@
 
 class SceneParser;
 
+// Each program sets the fields it needs by name; the rest keep these defaults.
 struct DriverConfig {
-    Stage stage;             // the scene language read
-    ShadingFunction shading;
-    int resolution;          // image width and height
-    int gridDimension;       // grid cells per axis to render through; 0: no grid
-    bool printsStatistics;   // the statistics report after each image
-    TraceSettings tracer;    // for rayTrace
-    const char* startLine;   // printed before the list is worked through, or null
-    const char* endLine;     // printed after it, or null
-    RenderLoopSettings loop{};  // threads and progress line of every image
-    Shard shard{};              // which of the list's entries this run renders
+    Stage stage = Stage::Shapes;             // the scene language read
+    ShadingFunction shading = flatShading;
+    int resolution = 512;                    // image width and height
+    int gridDimension = 0;                   // grid cells per axis to render through; 0: no grid
+    bool printsStatistics = false;           // the statistics report after each image
+    TraceSettings tracer;                    // for rayTrace
+    const char* startLine = nullptr;         // printed before the list is worked through, or null
+    const char* endLine = nullptr;           // printed after it, or null
+    RenderLoopSettings loop;                 // threads and progress line of every image
+    Shard shard;                             // which of the list's entries this run renders
 };
 
 // A program's whole run: its start line, renderAll(listFile), its end line.
@@ -52,9 +53,9 @@ struct GridRoot {
 
 // Builds a gridDimension^3 grid over the scene's root group, makes a group
 // holding only the grid the scene's root (for the rest of the scene's life)
-// and renders through it.
+// and renders through it, spreading the pixels as `loop` says.
 Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
-                 int gridDimension, GridRoot& installed);
+                 int gridDimension, const RenderLoopSettings& loop, GridRoot& installed);
 
 // Renders one scene file into one image file with a fuller report: camera,
 // ambient light, background, lights, group and (where the stage has them)

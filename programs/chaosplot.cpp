@@ -7,7 +7,7 @@
 #include "programs/settings.h"
 
 int main(int argc, char** argv) {
-    const int threads = threadsSetting();
+    const int threads = readRunSettings(RunKind::Points).loop.threads;
     ChaosplotOptions options = parseOptions(argc, argv);
     checkOptions(options);
     IFS ifs(options.input);

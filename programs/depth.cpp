@@ -15,12 +15,13 @@ namespace {
 // Fills the image with `fill`, then stores colorOf(hit) for every pixel whose
 // ray hits, where colorOf returns false to leave the pixel as filled.
 template <typename ColorOf>
-Image renderPixels(int size, SceneParser* scene, float tmin, const Vec3f& fill, ColorOf colorOf) {
+Image renderPixels(int size, SceneParser* scene, float tmin, const Vec3f& fill, const RenderLoopSettings& loop,
+                   ColorOf colorOf) {
     Image image(size, size);
     image.SetAllPixels(fill);
     Camera* camera = scene->getCamera();
     Group* group = scene->getGroup();
-    scanPixels(size, [&](int i, int j) {
+    scanPixels(size, loop, [&](int i, int j) {
         const Vec2f point(float(i) / float(size), float(j) / float(size));
         const Ray ray = camera->generateRay(point);
         Hit hit;
@@ -32,8 +33,8 @@ Image renderPixels(int size, SceneParser* scene, float tmin, const Vec3f& fill, 
 
 }  // namespace
 
-Image renderDepth(int size, SceneParser* scene, float tmin, float near, float far) {
-    return renderPixels(size, scene, tmin, Vec3f(0, 0, 0), [near, far](const Hit& hit, Vec3f& color) {
+Image renderDepth(int size, SceneParser* scene, float tmin, float near, float far, const RenderLoopSettings& loop) {
+    return renderPixels(size, scene, tmin, Vec3f(0, 0, 0), loop, [near, far](const Hit& hit, Vec3f& color) {
         const float t = hit.getT();
         if (!(t < far && t > near)) return false;
         const float v = 1 - (t - near) / (far - near);
@@ -42,8 +43,8 @@ Image renderDepth(int size, SceneParser* scene, float tmin, float near, float fa
     });
 }
 
-Image renderColor(int size, SceneParser* scene, float tmin) {
-    return renderPixels(size, scene, tmin, scene->getBackgroundColor(), [](const Hit& hit, Vec3f& color) {
+Image renderColor(int size, SceneParser* scene, float tmin, const RenderLoopSettings& loop) {
+    return renderPixels(size, scene, tmin, scene->getBackgroundColor(), loop, [](const Hit& hit, Vec3f& color) {
         color = hit.getMaterial()->flatColor();
         return true;
     });
@@ -56,8 +57,8 @@ void renderDepthImage(const char* sceneFile, const char* imageFile, int size, co
     printSceneColor("Background ", scene.getBackgroundColor());
     scene.getGroup()->print();
     const StageTraits& traits = traitsOf(Stage::Silhouette);
-    const ImageContext context(TraceSettings{}, loop, imageFile);
+    const ImageContext context{TraceSettings{}};
     const Image image = renderDepth(size, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,
-                                    traits.depthHi);
+                                    traits.depthHi, loop.labelled(imageFile));
     image.SaveTGA(imageFile);
 }

@@ -14,7 +14,8 @@
 #include "shading/light.h"
 #include "stats/raytracing_stats.h"
 
-Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption, Grid* grid) {
+Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+             const RenderLoopSettings& loop, Grid* grid) {
     // The image point divides by resolution - 1.
     CHECK(resolution >= 2);
     Image image(resolution, resolution);
@@ -22,7 +23,7 @@ Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction
     Camera* camera = theScene->getCamera();
     Object3D* root = grid != nullptr ? static_cast<Object3D*>(grid) : theScene->getGroup();
     const double last = resolution - 1;
-    scanPixels(resolution, [&](int x, int y) {
+    scanPixels(resolution, loop, [&](int x, int y) {
         // In double, so that the first and last pixels map to exactly 0 and 1.
         const Vec2f pos(float(x / last), float(y / last));
         const Ray r = camera->generateRay(pos);
@@ -92,9 +93,7 @@ Vec3f rayTrace(const Ray& r, Hit* h, SceneParser* theScene, float) {
     return tracer.traceRay(r, 0, 1.0f, 1.0f, *h);
 }
 
-ImageContext::ImageContext(const TraceSettings& trace, const RenderLoopSettings& loop, const char* imageName)
-    : context{trace, loop, {}, {}}, outer(currentRenderContext()), binding(context) {
-    context.loop.label = imageName;
-}
+ImageContext::ImageContext(const TraceSettings& trace)
+    : context{trace, {}, {}}, outer(currentRenderContext()), binding(context) {}
 
 ImageContext::~ImageContext() { outer.counters.add(context.counters); }

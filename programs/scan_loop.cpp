@@ -75,15 +75,15 @@ std::optional<PixelFailure> scanChunks(SharedScan& shared, const PixelJob& pixel
 
 }  // namespace
 
-void scanPixels(int size, const PixelJob& pixel) {
+void scanPixels(int size, const RenderLoopSettings& loop, const PixelJob& pixel) {
     RenderContext& caller = currentRenderContext();
     // No more workers than chunks: the rest would find nothing to do.
-    const int threads = std::clamp(caller.loop.threads, 1, std::max(1, size));
+    const int threads = std::clamp(loop.threads, 1, std::max(1, size));
     std::vector<RenderContext> contexts(threads);
     for (RenderContext& context : contexts) context.trace = caller.trace;
     std::vector<std::optional<PixelFailure>> failures(threads);
     SharedScan shared(size);
-    ProgressLine progress(caller.loop.progress, caller.loop.label, size);
+    ProgressLine progress(loop.progress, loop.label, size);
 
     runWorkers(threads, [&](int worker) {
         const ContextBinding binding(contexts[worker]);

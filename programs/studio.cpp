@@ -22,8 +22,8 @@ RenderLoopSettings renderLoop;
 // The current view through the scene's own root group, replacing any
 // earlier rendering.
 void renderFunction() {
-    const ImageContext context(TraceSettings{}, renderLoop, RENDER_IMAGE);
-    Image image = render(RENDER_RESOLUTION, scene, 0, rayTrace, nullptr);
+    const ImageContext context{TraceSettings{}};
+    Image image = render(RENDER_RESOLUTION, scene, 0, rayTrace, renderLoop.labelled(RENDER_IMAGE));
     image.SaveTGA(RENDER_IMAGE);
 }
 
@@ -33,7 +33,7 @@ void renderFunction() {
 
 int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer);
-    renderLoop = RenderLoopSettings{threadsSetting(), progressSetting()};
+    renderLoop = readRunSettings(RunKind::OneImage).loop;
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
     scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio);

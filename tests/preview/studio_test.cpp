@@ -85,7 +85,7 @@ TEST(StudioWindow, EachRenderIsTheLibrarysTraceFromTheCameraTheMouseMoved) {
         }
         step.move(camera);
         ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
-        auto expected = std::make_unique<Image>(render(300, &reference, 0, rayTrace, nullptr));
+        auto expected = std::make_unique<Image>(render(300, &reference, 0, rayTrace, RenderLoopSettings{}));
         std::string file = studio.path("rendering.tga");
         EXPECT_EQ(differingPixels(file, *expected, studio.path("expected.tga")), 0);
         if (before) {

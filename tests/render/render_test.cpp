@@ -44,7 +44,7 @@ TEST(Render, CastsTheFirstAndLastPixelsThroughTheImageEdgesAndShadesOnlyHits) {
     auto scene = sceneFrom(kCameraAndSphere, Stage::Voxel);
     RayTracingStats::Initialize(3, 3, 1, 1, 1, Vec3f(), Vec3f());
     shadingCalls = 0;
-    const Image image = render(3, scene.get(), 0, rayOrigin);
+    const Image image = render(3, scene.get(), 0, rayOrigin, RenderLoopSettings{});
     // Pixels 0, 1, 2 go through the image points 0, 0.5 and 1: origins -1, 0, 1.
     for (int x = 0; x < 3; ++x) {
         for (int y = 0; y < 3; ++y) {
@@ -65,13 +65,13 @@ TEST(Render, GridTakesThePlaceOfTheRootGroup) {
     scene->setGroup(empty->getGroup());
     const std::unique_ptr<Grid> grid(Grid::make(sphereGroup, 4, 4, 4));
     shadingCalls = 0;
-    render(3, scene.get(), 0, rayOrigin, grid.get());
+    render(3, scene.get(), 0, rayOrigin, RenderLoopSettings{}, grid.get());
     EXPECT_EQ(shadingCalls, 5);
 }
 
 TEST(Render, ChecksTheResolutionAndThatTheSceneCanBeRendered) {
     auto scene = sceneFrom(kCameraAndSphere, Stage::Voxel);
-    EXPECT_EQ(render_test::failedCheck([&] { render(1, scene.get(), 0, flatShading); }), "resolution >= 2");
+    EXPECT_EQ(render_test::failedCheck([&] { render(1, scene.get(), 0, flatShading, RenderLoopSettings{}); }), "resolution >= 2");
     auto noCamera = sceneFrom("Group { num_objects 0 }", Stage::Voxel);
     EXPECT_EQ(render_test::failedCheck([&] { checkRenderable(noCamera.get()); }),
               "theScene->getCamera() != nullptr");
@@ -143,10 +143,10 @@ TEST(SilhouetteRenderers, DivideBySizeAndKeepTheDepthWindowOpen) {
                                      " Sphere { center 0 0 ") + c.sphereCentreZ + " radius 1 } }\n";
         auto scene = sceneFrom(text, Stage::Silhouette);
         SCOPED_TRACE(c.sphereCentreZ);
-        const Image depth = renderDepth(4, scene.get(), -1e30f, 12, 17);
+        const Image depth = renderDepth(4, scene.get(), -1e30f, 12, 17, RenderLoopSettings{});
         expectNear(depth.GetPixel(2, 2), Vec3f(c.grey, c.grey, c.grey));
         expectNear(depth.GetPixel(0, 0), Vec3f(0, 0, 0));  // misses: black, not the background
-        const Image color = renderColor(4, scene.get(), -1e30f);
+        const Image color = renderColor(4, scene.get(), -1e30f, RenderLoopSettings{});
         expectNear(color.GetPixel(2, 2), Vec3f(0.9f, 0.8f, 0.7f));
         expectNear(color.GetPixel(0, 0), Vec3f(0.3f, 0.5f, 0.7f));
     }

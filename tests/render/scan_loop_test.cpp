@@ -48,9 +48,10 @@ Rendered renderOn(int threads, const TraceSettings& trace = TraceSettings{}, boo
     RayTracingStats::Initialize(1, 1, 1, 1, 1, Vec3f(), Vec3f());
     GridRoot installed;
     Image image = [&] {
-        const ImageContext context(trace, RenderLoopSettings{threads, false}, "test.tga");
-        if (throughGrid) return renderFast(23, scene.get(), 0, rayTrace, 6, installed);
-        return render(23, scene.get(), 0, rayTrace);
+        const ImageContext context(trace);
+        const RenderLoopSettings loop{threads, false, "test.tga"};
+        if (throughGrid) return renderFast(23, scene.get(), 0, rayTrace, 6, loop, installed);
+        return render(23, scene.get(), 0, rayTrace, loop);
     }();
     return {std::move(image), processRenderContext().counters};
 }
@@ -68,9 +69,8 @@ void expectSameImage(const Image& a, const Image& b) {
 // Runs scanPixels on `threads` threads with nothing else bound.
 void scanOn(int threads, int size, const PixelJob& job) {
     RenderContext context;
-    context.loop.threads = threads;
     const ContextBinding binding(context);
-    scanPixels(size, job);
+    scanPixels(size, RenderLoopSettings{threads, false}, job);
 }
 
 }  // namespace
@@ -109,11 +109,10 @@ TEST(ScanLoop, WorkersCountIntoTheirOwnContextsAddedIntoTheCallersAfterTheJoin) 
     auto scene = sceneFrom(kMixedScene, Stage::Voxel);
     const StatCounters processBefore = processRenderContext().counters;
     RenderContext caller;
-    caller.loop.threads = 5;
     caller.counters.nonShadowRays = 1000;
     {
         const ContextBinding binding(caller);
-        render(9, scene.get(), 0, flatShading);
+        render(9, scene.get(), 0, flatShading, RenderLoopSettings{5, false});
     }
     EXPECT_EQ(caller.counters.nonShadowRays, 1000u + 81u);
     EXPECT_EQ(processRenderContext().counters.nonShadowRays, processBefore.nonShadowRays);
