@@ -20,6 +20,8 @@
 #include "base/exclusive_file.h"
 #include "base/file_suffix.h"
 #include "base/pending_removal.h"
+#include "image/picture_file.h"
+#include "image/png_file.h"
 
 namespace {
 
@@ -58,9 +60,19 @@ void checkFileName(const char* filename, const char* suffix) {
     const char* ext = fileExtension(filename);
     if (!std::strcmp(suffix, ".ppm")) {
         CHECK(!strcmp(ext,".ppm"));
+    } else if (!std::strcmp(suffix, ".png")) {
+        CHECK(!strcmp(ext,".png"));
     } else {
         CHECK(!strcmp(ext,".tga"));
     }
+}
+
+// The suffix of a picture name that one of the writers takes, else ".tga",
+// whose check then refuses it.
+const char* writerSuffix(const char* filename) {
+    for (const char* suffix : {".png", ".ppm"})
+        if (filename != NULL && endsWith(filename, suffix)) return suffix;
+    return ".tga";
 }
 
 FILE* openForReading(const char* filename) {
@@ -306,10 +318,34 @@ void Image::SaveTGA(const char* filename) const {
     output.commit();
 }
 
-void Image::CheckTGAName(const char* filename) {
-    if (filename != NULL && !endsWith(filename, ".tga"))
-        check::inputError(filename, "an image file name must end in \".tga\"");
-    checkFileName(filename, ".tga");
+// ---------------------------------------------------------------------------
+// PNG
+
+void Image::SavePNG(const char* filename) const {
+    checkFileName(filename, ".png");
+    TemporaryFile output(filename);
+    WritePNG(*this, output.file());
+    output.commit();
+}
+
+// ---------------------------------------------------------------------------
+// Any of the three
+
+void Image::SavePicture(const char* filename) const {
+    const char* suffix = writerSuffix(filename);
+    if (!std::strcmp(suffix, ".png")) {
+        SavePNG(filename);
+    } else if (!std::strcmp(suffix, ".ppm")) {
+        SavePPM(filename);
+    } else {
+        SaveTGA(filename);
+    }
+}
+
+void Image::CheckPictureName(const char* filename) {
+    if (filename != NULL && !isPictureName(filename))
+        check::inputError(filename, std::string("an image file name must end in ") + PICTURE_SUFFIXES);
+    checkFileName(filename, writerSuffix(filename));
     TemporaryFile probe(filename);  // removed again: creating it is the writer's test of the folder
 }
 

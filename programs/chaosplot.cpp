@@ -1,5 +1,5 @@
 // chaosplot: draws the attractor of an iterated function system by the chaos
-// game and writes it as a TGA image (options in ifs/chaosplot_options.h).
+// game and writes it as an image (options in ifs/chaosplot_options.h).
 
 #include "ifs/IFS.h"
 #include "ifs/chaosplot_options.h"
@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     checkOutput(options);  // before the work, after the description's reports
     Image image(options.width, options.height);
     ifs.render(image, static_cast<int>(options.points), options.iters, threads);
-    image.SaveTGA(options.output);
+    image.SavePicture(options.output);
     return 0;
 }

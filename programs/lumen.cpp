@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     DriverConfig config;
     config.stage = Stage::Lumen;
     config.shading = rayTrace;
-    config.resolution = RESOLUTION;
+    config.picture = line.picture(RESOLUTION);
     config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, true};  // lumen always casts shadows
     config.endLine = "RENDERING COMPLETE";
     config.loop = settings.loop;

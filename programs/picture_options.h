@@ -18,6 +18,18 @@ constexpr int MIN_IMAGE_SIDE = 2;
 constexpr int MAX_IMAGE_SIDE = 65535;
 constexpr long long MAX_IMAGE_PIXELS = 1LL << 27;
 
+// The pictures a program renders: their size, and k, where each pixel is
+// the mean of k x k rays. From a side alone: the programs' fixed pictures, a
+// square with one ray per pixel.
+struct PictureSettings {
+    // Not explicit: where a fixed side is given, it is the picture it makes.
+    PictureSettings(int side) : size{side, side} {}
+    PictureSettings(ImageSize size, int samplesPerSide) : size(size), samplesPerSide(samplesPerSide) {}
+
+    ImageSize size;
+    int samplesPerSide = 1;
+};
+
 // "W" (a square) or "WxH", each a whole number written in digits without a
 // leading zero.
 std::string readImageSize(const char* text, ImageSize& size);

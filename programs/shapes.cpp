@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     DriverConfig config;
     config.stage = Stage::Shapes;
     config.shading = diffuseShading;
-    config.resolution = RESOLUTION;
+    config.picture = line.picture(RESOLUTION);
     config.loop = settings.loop;
     config.shard = settings.shard;
     runBatch(line, LIST_FILE, config);

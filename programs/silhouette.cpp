@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Single);
     const RunSettings settings = readRunSettings(RunKind::OneImage);
     const bool named = line.sceneFile != nullptr;
-    renderDepthImage(named ? line.sceneFile : SCENE_FILE, named ? line.imageFile : DEPTH_IMAGE, RESOLUTION,
-                     settings.loop);
+    renderDepthImage(named ? line.sceneFile : SCENE_FILE, named ? line.imageFile : DEPTH_IMAGE,
+                     line.picture(RESOLUTION), settings.loop);
     return 0;
 }

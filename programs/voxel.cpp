@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     DriverConfig config;
     config.stage = Stage::Voxel;
     config.shading = rayTrace;
-    config.resolution = RESOLUTION;
+    config.picture = line.picture(RESOLUTION);
     config.gridDimension = GRID_DIMENSION;
     config.printsStatistics = true;
     config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
