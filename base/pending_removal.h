@@ -1,4 +1,6 @@
 #pragma once
+// A part of ReplacedFile (base/replaced_file.h), which alone uses it.
+//
 // The file being written that must not outlive an unfinished write. While a
 // PendingRemoval for it is alive, the file is removed if the program exits
 // (a failed check ends it with exit, which runs no destructors) or is ended

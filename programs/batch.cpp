@@ -8,6 +8,7 @@
 #include "base/check.h"
 #include "base/file_suffix.h"
 #include "camera/Camera.h"
+#include "programs/entry_check.h"
 #include "scene/batch_list.h"
 #include "scene/scene_parser.h"
 #include "scene/text_file.h"
@@ -58,6 +59,32 @@ void renderEntry(const char* sceneName, const char* imageName, const SourcePosit
     if (statistics) RayTracingStats::PrintStatistics();
 }
 
+// The entries of the open list `file` that this run renders, looked over
+// before the first (see renderAll); the file is read again from its start
+// afterwards. A fault of the list itself stops the reading quietly: the
+// render stops there in its turn, and says so then. When checking first,
+// it is a problem like any other, reported now.
+void lookOver(const char* filename, FILE* file, const DriverConfig& config) {
+    BatchList list(filename, file);
+    std::rewind(file);
+    std::vector<EntryToCheck> entries;
+    int problems = 0;
+    try {
+        const check::WorkerMode quiet;
+        BatchList::Entry entry;
+        for (long long position = 0; list.next(entry);)
+            if (config.shard.includes(position++))
+                entries.push_back({entry.scene, entry.image, {entry.sceneAt, 0}, {entry.imageAt, 0}});
+    } catch (const check::WorkerFailure& failure) {
+        if (config.checksFirst) {
+            std::fputs(failure.err.substr(0, failure.err.find('\n') + 1).c_str(), stderr);
+            ++problems;
+        }
+    }
+    problems += checkEntries(entries, config.stage, config.checksFirst);
+    if (config.checksFirst && problems > 0) check::stop(1);
+}
+
 void printSceneReport(SceneParser* theScene, const DriverConfig& config) {
     theScene->getCamera()->print();
     printSceneColor("Ambient Light ", theScene->getAmbientLight());
@@ -78,13 +105,22 @@ void runBatch(const char* listFile, const DriverConfig& config) {
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
-void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& config) {
+void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& programConfig) {
+    DriverConfig config = programConfig;
+    config.checksFirst = line.checkFirst;
     if (line.sceneFile == nullptr) {
         runBatch(line.listFile != nullptr ? line.listFile : fixedList, config);
         return;
     }
+    // One entry is looked at by its own render at once; checking first
+    // keeps even its RENDERING line from a run that cannot succeed.
+    const bool included = config.shard.includes(0);
+    if (included && config.checksFirst) {
+        const EntryToCheck entry{line.sceneFile, line.imageFile, {{}, line.sceneArgument}, {{}, line.imageArgument}};
+        if (checkEntries({entry}, config.stage, true) > 0) check::stop(1);
+    }
     if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
-    if (config.shard.includes(0)) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
+    if (included) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
@@ -97,6 +133,7 @@ void renderAll(const char* filename, const DriverConfig& config) {
     CHECK(file != NULL);
     const std::unique_ptr<FILE, int (*)(FILE*)> closeAtEnd(file, &std::fclose);
 
+    lookOver(filename, file, config);
     BatchList list(filename, file);
     BatchList::Entry entry;
     for (long long position = 0; list.next(entry);)
@@ -122,6 +159,7 @@ void renderOne(const char* theFile, const char* theImage, const DriverConfig& co
     checkPictureSize(&scene, config.picture);
     if (config.printsStatistics) startStatistics(&scene, config);
     printSceneReport(&scene, config);
+    Image::CheckPictureName(theImage);
     GridRoot installed;
     const Image image = renderScene(&scene, config, theImage, installed);
     image.SavePicture(theImage);

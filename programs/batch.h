@@ -28,6 +28,7 @@ struct DriverConfig {
     const char* endLine = nullptr;           // printed after it, or null
     RenderLoopSettings loop;                 // threads and progress line of every image
     Shard shard;                             // which of the list's entries this run renders
+    bool checksFirst = false;                // every scene read and every image name looked at first
 };
 
 // A program's whole run: its start line, renderAll(listFile), its end line.
@@ -41,6 +42,14 @@ void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig
 // Renders every entry of the list file `filename` that the config's shard
 // includes, printing "RENDERING <scene> --> <image>" before each (and, with
 // statistics, the report after each image).
+//
+// Before the first render those entries are looked over: a scene that cannot
+// be opened or an image name the writer would refuse is one warning line on
+// standard error at its place in the list, "<list>:<line>:<column>: warning:
+// ...", and the entries then render as they would have, up to the one that
+// stops the batch. Where the config checks first, each scene is also read
+// whole (and dropped), and any problem is one such line without "warning:"
+// per problem and exit status 1 before anything renders.
 void renderAll(const char* filename, const DriverConfig& config);
 
 // What renderFast installs as the scene's root group: a group whose only

@@ -13,7 +13,8 @@ namespace {
 const char* usageOf(CommandForms forms) {
     switch (forms) {
         case CommandForms::Batch:
-            return "[--size WxH] [--samples N] [list.txt | scene.txt image.tga] | --help | --version";
+            return "[--check-first] [--size WxH] [--samples N] [list.txt | scene.txt image.tga] | --help | "
+                   "--version";
         case CommandForms::Single: return "[--size WxH] [--samples N] [scene.txt image.tga] | --help | --version";
         case CommandForms::Viewer:
             return "[--size WxH] [--samples N] [--output image.tga] [scene.txt] [window options] | --help | "
@@ -92,7 +93,9 @@ void printHelp(CommandForms forms) {
         case CommandForms::Batch:
             std::printf("  list.txt             render every \"RENDER scene.txt image.tga\" entry of this list\n"
                         "                       instead of the fixed one\n"
-                        "  scene.txt image.tga  render one scene, as a list of that one entry would\n");
+                        "  scene.txt image.tga  render one scene, as a list of that one entry would\n"
+                        "  --check-first        read every entry's scene and look at its image name first;\n"
+                        "                       any problem ends the run before the first render\n");
             break;
         case CommandForms::Single:
             std::printf("  scene.txt image.tga  read this scene and write its image instead of the fixed names\n");
@@ -102,14 +105,14 @@ void printHelp(CommandForms forms) {
                         "  window options       passed on to the window toolkit (for example -display :1)\n");
             break;
     }
-    const char* what = forms == CommandForms::Viewer ? "the `r` render" : "each image";
-    std::printf("  --size W | WxH       %s W x W or W x H pixels, each side 2 to 65535, at most\n"
-                "                       134217728 pixels (default: %s); the shorter side sees what\n"
-                "                       the square sees, the longer side more\n"
-                "  --samples N          rays per pixel, averaged: 1, 4, 9, ... 256 (k x k, default 1)\n",
-                what, forms == CommandForms::Viewer ? "300 x 300" : "512 x 512");
-    if (forms == CommandForms::Viewer)
-        std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
+    const bool viewer = forms == CommandForms::Viewer;
+    std::printf("  --size W | WxH       the size of %s: W x W or W x H pixels, each side from 2\n"
+                "                       to 65535, at most 134217728 pixels (default %s); the shorter\n"
+                "                       side sees what a square image sees, the longer side more\n"
+                "  --samples N          rays per pixel, their colours averaged: 1, 4, 9, ... 256\n"
+                "                       (k x k for k from 1 to 16; default 1)\n",
+                viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
+    if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
     std::printf("  --help               this text\n"
                 "  --version            the program's version\n\n"
                 "Options come before the names. An image is written as TGA, PNG or PPM by its name's\n"
@@ -128,7 +131,7 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
     CommandLine line;
     int kept = 1;  // Viewer: arguments left for the toolkit, compacted to the front
     int names = 0;
-    int namesAt[3] = {};  // where the first three names stand
+    int nameAt[3] = {};  // the positions of the first names, for the Batch and Single forms
     int givenAt[kOptionCount] = {};  // where each option was given; 0: not given
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
@@ -169,8 +172,12 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
             ++names;
             continue;
         }
+        if (forms == CommandForms::Batch && std::strcmp(argument, "--check-first") == 0) {
+            line.checkFirst = true;
+            continue;
+        }
         if (argument[0] == '-') refuse(n, "unknown option " + quoted(argument), forms);
-        if (names < 3) namesAt[names] = n;
+        if (names < 3) nameAt[names] = n;
         ++names;
     }
     if (forms == CommandForms::Viewer) {
@@ -178,13 +185,15 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
         argc = kept;
         return line;
     }
-    if (names > 2) refuse(namesAt[2], "unexpected " + quoted(argv[namesAt[2]]) + ": at most two names are taken", forms);
+    if (names > 2) refuse(nameAt[2], "unexpected " + quoted(argv[nameAt[2]]) + ": at most two names are taken", forms);
     if (names == 2) {
-        line.sceneFile = named(argv, namesAt[0], ".txt", "a scene", forms);
-        line.imageFile = pictureNamed(argv, namesAt[1], forms);
+        line.sceneFile = named(argv, nameAt[0], ".txt", "a scene", forms);
+        line.imageFile = pictureNamed(argv, nameAt[1], forms);
+        line.sceneArgument = nameAt[0];
+        line.imageArgument = nameAt[1];
     } else if (names == 1) {
-        if (forms == CommandForms::Single) refuse(namesAt[0], "a scene needs an image name after it", forms);
-        line.listFile = named(argv, namesAt[0], ".txt", "a list", forms);
+        if (forms == CommandForms::Single) refuse(nameAt[0], "a scene needs an image name after it", forms);
+        line.listFile = named(argv, nameAt[0], ".txt", "a list", forms);
     }
     return line;
 }

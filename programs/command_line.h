@@ -4,6 +4,8 @@
 // be asked for its usage or version:
 //   <program> [options] [list.txt]            shapes, lumen, voxel: another batch list
 //   <program> [options] scene.txt image.tga   shapes, lumen, voxel, silhouette: one scene
+//   <program> --check-first ...               shapes, lumen, voxel: every entry read and
+//                                             its image name looked at before the first render
 //   studio [options] [scene.txt] [GLUT options]
 //   <program> --help | --version
 // The options, GNU style, before the names ("--size 640x480" or
@@ -29,6 +31,9 @@ struct CommandLine {
     const char* listFile = nullptr;    // set for a list argument
     const char* sceneFile = nullptr;   // set for a scene argument
     const char* imageFile = nullptr;   // set with sceneFile where the form has an image
+    int sceneArgument = 0;             // the argument positions of sceneFile and imageFile
+    int imageArgument = 0;
+    bool checkFirst = false;           // --check-first (Batch form only)
     const char* outputFile = nullptr;  // --output (Viewer only)
     std::optional<ImageSize> size;     // --size
     int samplesPerSide = 1;            // --samples: k

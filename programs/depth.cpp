@@ -64,6 +64,7 @@ void renderDepthImage(const char* sceneFile, const char* imageFile, const Pictur
     scene.getCamera()->print();
     printSceneColor("Background ", scene.getBackgroundColor());
     scene.getGroup()->print();
+    Image::CheckPictureName(imageFile);  // a refused name costs no render
     const StageTraits& traits = traitsOf(Stage::Silhouette);
     const ImageContext context{TraceSettings{}};
     const Image image = renderDepth(picture, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,

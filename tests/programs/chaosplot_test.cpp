@@ -180,7 +180,7 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
          "chaosplot: argument 4: cannot write \"centre.txt/out.tga\": \"centre.txt\" is not a folder",
          "file != NULL", ""},
         {{"-input", "centre.txt", "-output", "folder.tga"},
-         "chaosplot: argument 4: cannot write \"folder.tga\": it is a folder", "renamed == 0", ""},
+         "chaosplot: argument 4: cannot write \"folder.tga\": it is a folder", "refused.empty()", ""},
         // With several mistakes the description's comes first, as it did.
         {{"-input", "short.txt", "-output", "nowhere/out.tga"},
          "short.txt:4:1: the file ends after map 1 of the 2 it announces", "scanned == 1", ""},
