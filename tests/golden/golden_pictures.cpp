@@ -75,8 +75,10 @@ Picture crop(const Picture& picture, int x0, int row0, int width, int height) {
 
 bool sameColor(const unsigned char* a, const unsigned char* b) { return std::memcmp(a, b, 3) == 0; }
 
-// A pixel whose eight neighbours share its colour in a one-sample picture:
-// its sub-samples, within half a pixel of it, all see the surface it sees.
+// A pixel whose eight neighbours share its colour in a one-sample picture of
+// flat colours with round edges many pixels wide: its sub-samples, within
+// half a pixel of it, all see the surface it sees. (A corner sharper than a
+// pixel could poke in between the neighbours unseen.)
 bool even(const Picture& picture, int x, int row) {
     for (int dy = -1; dy <= 1; dy++)
         for (int dx = -1; dx <= 1; dx++)
