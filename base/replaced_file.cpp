@@ -75,8 +75,7 @@ ReplacedFile::ReplacedFile(const char* path) : targetPath(resolvedTarget(path)) 
     const std::string folder = folderOf(targetPath);
     int error = create(folder);
     FILE* file = this->file;
-    if (file == NULL) check::inputError(path, folderRefusal(folder, error));
-    CHECK(file != NULL);
+    CHECK_INPUT(file != NULL, SourcePosition{path}, folderRefusal(folder, error));
     keepOwnerAndMode(fileno(file), targetPath);
 }
 

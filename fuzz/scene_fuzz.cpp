@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <memory>
 
+#include "base/regular_file.h"
 #include "base/stage.h"
 #include "fuzz/fuzz_support.h"
 #include "programs/batch.h"
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Stage stage = static_cast<Stage>(data[0] % 5);
     FILE* stream = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "r");
     if (stream == nullptr) return 0;  // fmemopen refuses an empty buffer
-    std::unique_ptr<FILE, int (*)(FILE*)> closer(stream, std::fclose);
+    const OwnedFile closer(stream);
     fuzz::guarded([&] {
         SceneParser scene(stream, stage);
         renderAsItsProgramWould(scene);

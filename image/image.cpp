@@ -12,6 +12,7 @@
 
 #include "base/file_suffix.h"
 #include "base/replaced_file.h"
+#include "base/text_input.h"
 #include "image/picture_file.h"
 #include "image/png_file.h"
 
@@ -65,12 +66,6 @@ const char* writerSuffix(const char* filename) {
     for (const char* suffix : {".png", ".ppm"})
         if (filename != NULL && endsWith(filename, suffix)) return suffix;
     return ".tga";
-}
-
-FILE* openForReading(const char* filename) {
-    FILE* file = std::fopen(filename, "rb");
-    CHECK(file != NULL);
-    return file;
 }
 
 // The four header lines of a PPM are read with a line reader of at most 99
@@ -159,9 +154,9 @@ void Image::SavePPM(const char* filename) const {
     output.commit();
 }
 
-std::unique_ptr<Image> Image::LoadPPM(const char* filename) {
-    checkFileName(filename, ".ppm");
-    std::unique_ptr<FILE, int (*)(FILE*)> input(openForReading(filename), std::fclose);
+std::unique_ptr<Image> Image::LoadPPM(const char* filename, const SourcePosition& namedAt) {
+    CHECK(filename != NULL);
+    const OwnedFile input = openInput(filename, ".ppm", "image", namedAt);
     FILE* file = input.get();
     char tmp[100];
     readHeaderLine(file, tmp);
@@ -240,14 +235,14 @@ void Image::SavePicture(const char* filename) const {
 
 void Image::CheckPictureName(const char* filename) {
     if (filename != NULL && !isPictureName(filename))
-        check::inputError(filename, std::string("an image file name must end in ") + PICTURE_SUFFIXES);
+        check::inputError(SourcePosition{filename}, std::string("an image file name must end in ") + PICTURE_SUFFIXES);
     checkFileName(filename, writerSuffix(filename));
     ReplacedFile probe(filename);  // removed again: creating it is the writer's test of the folder
 }
 
-std::unique_ptr<Image> Image::LoadTGA(const char* filename) {
-    checkFileName(filename, ".tga");
-    std::unique_ptr<FILE, int (*)(FILE*)> input(openForReading(filename), std::fclose);
+std::unique_ptr<Image> Image::LoadTGA(const char* filename, const SourcePosition& namedAt) {
+    CHECK(filename != NULL);
+    const OwnedFile input = openInput(filename, ".tga", "image", namedAt);
     FILE* file = input.get();
     int width = 0, height = 0;
     for (int i = 0; i < 18; i++) {

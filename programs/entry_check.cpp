@@ -5,25 +5,14 @@
 
 #include "base/check.h"
 #include "base/file_suffix.h"
-#include "base/regular_file.h"
 #include "base/replaced_file.h"
+#include "base/text_input.h"
 #include "image/picture_file.h"
 #include "programs/render.h"
 #include "scene/scene_parser.h"
 
 namespace {
 
-// Why the scene `name` would not open, in the scene reader's words, or "".
-std::string sceneOpenRefusal(const char* name) {
-    if (!endsWith(name, ".txt")) return "a scene file name must end in \".txt\"";
-    const RegularFile opened = openRegularForReading(name);
-    if (opened.file != nullptr) {
-        std::fclose(opened.file);
-        return "";
-    }
-    if (opened.error != 0) return std::string("cannot open the scene: ") + std::strerror(opened.error);
-    return "cannot open the scene: it is not a regular file";
-}
 
 // What reading an entry's scene whole, as the entry would, finds wrong.
 struct ReadRefusal {
@@ -60,9 +49,9 @@ std::string imageNameRefusal(const char* name) {
 void reportEntryProblem(const NamePlace& place, bool warning, const std::string& what) {
     const std::string line = (warning ? "warning: " : "") + what;
     if (place.at.known())
-        place.at.report(line);
+        check::inputError(place.at, line);
     else
-        check::argumentError(place.argument, line);
+        check::inputError(check::Argument{place.argument}, line);
 }
 
 int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, bool readScenes) {
@@ -70,9 +59,10 @@ int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, bool rea
     const char* const stops = warning ? " (the batch will stop at this entry)" : "";
     int problems = 0;
     for (const EntryToCheck& entry : entries) {
-        std::string refused = sceneOpenRefusal(entry.scene.c_str());
+        // The words the scene reader would use at the entry's place.
+        std::string refused = tryOpenInput(entry.scene.c_str(), ".txt", "scene").refusal;
         if (!refused.empty()) {
-            reportEntryProblem(entry.sceneAt, warning, "\"" + entry.scene + "\": " + refused + stops);
+            reportEntryProblem(entry.sceneAt, warning, "cannot open \"" + entry.scene + "\": " + refused + stops);
             ++problems;
         } else if (readScenes) {
             const ReadRefusal read = sceneReadRefusal(entry, stage);

@@ -90,7 +90,7 @@ void scanPixels(int width, int height, const RenderLoopSettings& loop, const Pix
         const ContextBinding binding(contexts[worker]);
         failures[worker] = scanChunks(shared, pixel, worker == 0 ? &progress : nullptr);
     });
-    progress.erase();
+    progress.finish(shared.doneCount());
 
     for (const RenderContext& context : contexts) caller.counters.add(context.counters);
     const std::optional<PixelFailure>* first = nullptr;

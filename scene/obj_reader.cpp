@@ -2,19 +2,13 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "base/check.h"
-#include "base/file_suffix.h"
-#include "scene/text_file.h"
+#include "base/text_input.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 // A face corner's vertex index, 1-based once a relative index is counted
 // back, and where the corner starts in the text: all a message needs should
@@ -235,15 +229,7 @@ struct ObjReader::Statements {
 
 ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
     : filename(name), statements(std::make_unique<Statements>()) {
-    const char* ext = fileExtension(name);
-    if (strcmp(ext, ".obj") != 0) reportUnopenable(name, namedAt, "a mesh file name must end in \".obj\"");
-    CHECK(!strcmp(ext,".obj"));
-    FILE* file = openRegularFile(name, namedAt);
-    CHECK(file != NULL);
-    {
-        const std::unique_ptr<FILE, FileCloser> closeAtEnd(file);
-        statements->text = readAllText(file);
-    }
+    statements->text = readAllText(openInput(name, ".obj", "mesh", namedAt).get());
     StatementReader(statements->text, filename.c_str(), statements->vertices, statements->corners, statements->faceStarts);
     const std::vector<std::size_t>& starts = statements->faceStarts;
     for (std::size_t face = 0; face + 1 < starts.size(); ++face)

@@ -29,7 +29,7 @@ protected:
 // Three entries, the second and third bad: the columns below are those of
 // each entry's scene and image names on the list's one line.
 const char* const kList = "RENDER ball.txt a.tga RENDER nosuch.txt b.tga RENDER ball.txt nowhere/c.tga\n";
-const std::string kNoScene = "list.txt:1:30: \"nosuch.txt\": cannot open the scene: No such file or directory";
+const std::string kNoScene = "list.txt:1:30: cannot open \"nosuch.txt\": No such file or directory";
 const std::string kNoFolder =
     "list.txt:1:63: \"nowhere/c.tga\": cannot write the image in folder \"nowhere\": No such file or directory";
 const std::string kStops = " (the batch will stop at this entry)";
@@ -42,7 +42,7 @@ TEST_F(LookOver, ByDefaultWarnsAtTheStartAndThenRunsAsBefore) {
         EXPECT_EQ(outcome.status, 1);
         const std::vector<std::string> err = program_test::linesOf(outcome.err);
         ASSERT_GE(err.size(), 4u) << outcome.err;
-        EXPECT_EQ(err[0], "list.txt:1:30: warning: \"nosuch.txt\": cannot open the scene: No such file or directory" + kStops);
+        EXPECT_EQ(err[0], "list.txt:1:30: warning: cannot open \"nosuch.txt\": No such file or directory" + kStops);
         EXPECT_EQ(err[1], "list.txt:1:63: warning: \"nowhere/c.tga\": cannot write the image in folder \"nowhere\": "
                           "No such file or directory" + kStops);
         // Then the batch as it always ran: the first image, and the stop at the second entry.
@@ -117,7 +117,7 @@ TEST_F(LookOver, CheckFirstOnTheCommandLineNamesTheArgument) {
     const program_test::Outcome outcome = run("lumen", {"--check-first", "nosuch.txt", "out.tga"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "lumen: argument 2: \"nosuch.txt\": cannot open the scene: No such file or directory\n");
+    EXPECT_EQ(outcome.err, "lumen: argument 2: cannot open \"nosuch.txt\": No such file or directory\n");
 }
 
 // An image name this user may not replace is warned about at the start and
