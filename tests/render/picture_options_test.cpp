@@ -40,7 +40,8 @@ TEST(ImageSizeOption, RefusesWhatIsNoSizeOrOutsideTheLimitsAndKeepsTheOldValue) 
     ImageSize size{7, 9};
     EXPECT_EQ(readImageSize("65535x2049", size),
               "--size \"65535x2049\" asks for 134281215 pixels; at most 134217728 are accepted");
-    EXPECT_EQ(readImageSize("11586", size), "--size \"11586\" asks for 134235396 pixels; at most 134217728 are accepted");
+    EXPECT_EQ(readImageSize("11586", size),
+              "--size \"11586\" asks for 134235396 pixels; at most 134217728 are accepted");
     EXPECT_EQ(size.width, 7);
 }
 
