@@ -160,7 +160,7 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
          "chaosplot: argument 6: too many points: 268435457, at most 268435456",
          "options.points <= MAX_POINTS", ""},
         {{"-input", "centre.txt", "-output", "out.tga", "-points", "99999999999999999999"},
-         "chaosplot: argument 6: too many points: 9223372036854775808, at most 268435456", "options.points <= MAX_POINTS",
+         "chaosplot: argument 6: too many points: 9223372036854775807, at most 268435456", "options.points <= MAX_POINTS",
          ""},
         {{"-input", "missing.txt", "-output", "out.tga"}, "missing.txt: cannot open the file: No such file or directory",
          "file != NULL", ""},
