@@ -49,10 +49,10 @@ std::string folderRefusal(const std::string& folder, int error) {
 std::string targetRefusal(const std::string& target) {
     struct stat status;
     if (stat(target.c_str(), &status) != 0) return "";
-    if (S_ISDIR(status.st_mode)) return "cannot write the image: the name is a folder's";
-    if (!S_ISREG(status.st_mode)) return "cannot write the image: the name is a file that is not a regular file";
+    if (S_ISDIR(status.st_mode)) return "cannot write the image over a folder";
+    if (!S_ISREG(status.st_mode)) return "cannot write the image over a file that is not a regular file";
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return std::string("cannot write the image over the file standing there: ") + std::strerror(errno);
+        return std::string("cannot write the image over the existing file: ") + std::strerror(errno);
     return "";
 }
 

@@ -286,16 +286,16 @@ TEST_F(ImageFiles, AFileThisUserMayNotReplaceIsRefusedAndKept) {
         std::string refusal;  // the words after "<name>: "
     };
     std::vector<Case> cases = {
-        {"readonly.tga", "cannot write the image over the file standing there: Permission denied"},
-        {"folder.tga", "cannot write the image: the name is a folder's"},
-        {"fifo.tga", "cannot write the image: the name is a file that is not a regular file"},
+        {"readonly.tga", "cannot write the image over the existing file: Permission denied"},
+        {"folder.tga", "cannot write the image over a folder"},
+        {"fifo.tga", "cannot write the image over a file that is not a regular file"},
     };
     if (test_support::runningAsRoot()) {
         // Another user's file, writable by its owner only, in a folder this user may write.
         writeFile(path("others.tga"), kOld);
         ASSERT_EQ(chown(path("others.tga").c_str(), test_support::kUnprivilegedId + 1, 0), 0);
         fs::permissions(path("others.tga"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-        cases.push_back({"others.tga", "cannot write the image over the file standing there: Permission denied"});
+        cases.push_back({"others.tga", "cannot write the image over the existing file: Permission denied"});
     }
     const std::vector<std::string> before = namesIn(dir);
     for (const Case& c : cases) {

@@ -67,7 +67,7 @@ TEST_F(LookOver, CheckFirstRefusesTheRunBeforeTheFirstRender) {
     } cases[] = {
         {"list.txt", {kNoScene, kNoFolder}},
         {"broken_list.txt", {"broken.txt:2:23: "}},  // then the reader's own words
-        {"folder_list.txt", {"folder_list.txt:1:17: \"folder.tga\": cannot write the image: the name is a folder's"}},
+        {"folder_list.txt", {"folder_list.txt:1:17: \"folder.tga\": cannot write the image over a folder"}},
         {"long_word.txt", {"long_word.txt:1:23: a word of more than 99 characters"}},
     };
     for (const auto& c : cases) {
@@ -132,7 +132,7 @@ TEST_F(LookOver, AnImageThisUserMayNotReplaceIsRefusedAndKept) {
     EXPECT_EQ(outcome.out, "RENDERING ball.txt --> readonly.tga\n");
     const std::vector<std::string> err = program_test::linesOf(outcome.err);
     ASSERT_EQ(err.size(), 3u) << outcome.err;  // no progress line: nothing rendered
-    const std::string refusal = "cannot write the image over the file standing there: Permission denied";
+    const std::string refusal = "cannot write the image over the existing file: Permission denied";
     EXPECT_EQ(err[0], "list.txt:1:17: warning: \"readonly.tga\": " + refusal + kStops);
     EXPECT_EQ(err[1], "readonly.tga: " + refusal);
     EXPECT_NE(err[2].find("Check `refused.empty()' failed."), std::string::npos) << err[2];

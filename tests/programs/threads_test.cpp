@@ -114,6 +114,32 @@ TEST_F(Settings, ABadValueStopsTheProgramBeforeItReadsOrWritesAnything) {
     }
 }
 
+// Each program reads only the settings it has a use for: a value meant for
+// a batch program is no fault of silhouette's or chaosplot's.
+TEST_F(Settings, AProgramIgnoresTheSettingsItHasNoUseFor) {
+    write("scene4.txt", "OrthographicCamera { center 0 0 14 direction 0 0 -1 up 0 1 0 size 4 }\n"
+                        "Background { color 0 0 0 }\n"
+                        "Group { num_objects 1 Material { diffuseColor 1 1 1 } Sphere { center 0 0 0 radius 1 } }\n");
+    write("fern.txt", "1\n1 0.5 0 0 0 0.5 0 0 0 1\n");
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+        std::vector<std::string> ignored;
+    } cases[] = {
+        {"silhouette", {}, {"RT_SHARD=3/3"}},
+        {"chaosplot", {"-input", "fern.txt", "-output", "fern.tga"}, {"RT_SHARD=3/3", "RT_PROGRESS=yes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Outcome plain = run(c.program, c.arguments);
+        const Outcome ignoring = run(c.program, c.arguments, c.ignored);
+        EXPECT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(ignoring.status, 0) << ignoring.err;
+        EXPECT_EQ(ignoring.out, plain.out);
+        EXPECT_EQ(ignoring.err, "");
+    }
+}
+
 TEST_F(Settings, ShardsAtTheEdgesOfTheirRangeAreAccepted) {
     const struct {
         const char* shard;
