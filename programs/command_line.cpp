@@ -122,7 +122,7 @@ void printHelp(CommandForms forms) {
                 "progress line, 0: never; default: when standard error is a terminal)%s\n",
                 forms == CommandForms::Batch
                     ? ",\nRT_SHARD=i/n (render only the list's entries i, i + n, i + 2n, ... counted from 0)."
-                    : ".");
+                    : ".\nRT_SHARD, which splits the lists of shapes, lumen and voxel, has no effect here.");
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(Pictures, HelpListsTheOptionsTheImageKindsAndTheSettings) {
         for (const char* word : {"--size W | WxH", "--samples N", ".tga, .png or .ppm", "RT_THREADS", "RT_PROGRESS"})
             EXPECT_NE(help.out.find(word), std::string::npos) << word;
         const bool batch = std::string(program) != "silhouette" && std::string(program) != "studio";
-        EXPECT_EQ(help.out.find("RT_SHARD") != std::string::npos, batch);
+        EXPECT_NE(help.out.find(batch ? "RT_SHARD=i/n" : "RT_SHARD, which splits the lists"), std::string::npos);
         EXPECT_EQ(help.out.find("--output") != std::string::npos, std::string(program) == "studio");
     }
 }
