@@ -79,7 +79,7 @@ void lookOver(const char* filename, FILE* file, const DriverConfig& config) {
             ++problems;
         }
     }
-    problems += checkEntries(entries, config.stage, config.checksFirst);
+    problems += checkEntries(entries, config.stage, config.picture, config.checksFirst);
     if (config.checksFirst && problems > 0) check::stop(1);
 }
 
@@ -115,7 +115,7 @@ void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig
     const bool included = config.shard.includes(0);
     if (included && config.checksFirst) {
         const EntryToCheck entry{line.sceneFile, line.imageFile, {{}, line.sceneArgument}, {{}, line.imageArgument}};
-        if (checkEntries({entry}, config.stage, true) > 0) check::stop(1);
+        if (checkEntries({entry}, config.stage, config.picture, true) > 0) check::stop(1);
     }
     if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
     if (included) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);

@@ -23,11 +23,12 @@ struct ReadRefusal {
 
 // Reads the scene with every failure recorded rather than reported; its
 // objects go when it is read.
-ReadRefusal sceneReadRefusal(const EntryToCheck& entry, Stage stage) {
+ReadRefusal sceneReadRefusal(const EntryToCheck& entry, Stage stage, const PictureSettings& picture) {
     try {
         const check::WorkerMode quiet;
         SceneParser scene(entry.scene.c_str(), stage, entry.sceneAt.at);
         checkRenderable(&scene);
+        checkPictureSize(&scene, picture);
     } catch (const check::WorkerFailure& failure) {
         // What it writes: its plain lines, then (for a failed check, not a stop) the check report.
         const std::string& err = failure.err;
@@ -54,7 +55,8 @@ void reportEntryProblem(const NamePlace& place, bool warning, const std::string&
         check::inputError(check::Argument{place.argument}, line);
 }
 
-int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, bool readScenes) {
+int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, const PictureSettings& picture,
+                 bool readScenes) {
     const bool warning = !readScenes;
     const char* const stops = warning ? " (the batch will stop at this entry)" : "";
     int problems = 0;
@@ -65,7 +67,7 @@ int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, bool rea
             reportEntryProblem(entry.sceneAt, warning, "cannot open \"" + entry.scene + "\": " + refused + stops);
             ++problems;
         } else if (readScenes) {
-            const ReadRefusal read = sceneReadRefusal(entry, stage);
+            const ReadRefusal read = sceneReadRefusal(entry, stage, picture);
             if (!read.located.empty()) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "%s\n", read.located.c_str());

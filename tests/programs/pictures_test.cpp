@@ -106,6 +106,22 @@ TEST_F(Pictures, ASizeTooWideForTheAngleIsRefusedAtTheCamerasLine) {
     EXPECT_EQ(run("lumen", {"--size", "100x250", "wide.txt", "tall.tga"}).status, 0);  // 249 / 99 x 60 = 150.9
 }
 
+TEST_F(Pictures, CheckingFirstFindsASizeTooWideBeforeAnythingRenders) {
+    write("wide.txt", std::string("PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 60 }\n") +
+                          (kBall + std::string(kBall).find('\n') + 1));
+    write("ball.txt", kBall);
+    write("list.txt", "RENDER ball.txt first.tga\nRENDER wide.txt wide.tga\n");
+    const program_test::Outcome outcome = run("lumen", {"--check-first", "--size", "1000x100", "list.txt"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    const std::vector<std::string> lines = program_test::linesOf(outcome.err);
+    ASSERT_EQ(lines.size(), 1u) << outcome.err;
+    EXPECT_EQ(lines[0].rfind("wide.txt:1:1: the camera's angle of 60 degrees is too wide for a 1000 x 100 image", 0),
+              0u)
+        << lines[0];
+    EXPECT_TRUE(pictures().empty());
+}
+
 // The same render as TGA, PNG (read back by libpng) and PPM: the same bytes
 // in every pixel, the top row first.
 TEST_F(Pictures, PNGAndPPMHoldTheTGAsPixels) {
