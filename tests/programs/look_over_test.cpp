@@ -84,6 +84,14 @@ TEST_F(LookOver, CheckFirstRefusesTheRunBeforeTheFirstRender) {
     }
 }
 
+// The output without voxel's two clock lines, which differ from run to run.
+std::string withoutClockLines(const std::string& out) {
+    std::string kept;
+    for (const std::string& line : program_test::linesOf(out))
+        if (line.find("  total time ") != 0 && line.find("  rays per second ") != 0) kept += line + "\n";
+    return kept;
+}
+
 TEST_F(LookOver, CheckFirstOnAGoodListChangesNothing) {
     write("list.txt", "RENDER ball.txt a.tga\nRENDER ball.txt b.tga\n");
     for (const char* program : {"lumen", "voxel"}) {
@@ -93,7 +101,7 @@ TEST_F(LookOver, CheckFirstOnAGoodListChangesNothing) {
         const program_test::Outcome checked = run(program, {"list.txt", "--check-first"});
         EXPECT_EQ(plain.status, 0);
         EXPECT_EQ(checked.status, 0);
-        EXPECT_EQ(checked.out, plain.out);
+        EXPECT_EQ(withoutClockLines(checked.out), withoutClockLines(plain.out));
         EXPECT_EQ(checked.err, "");
         EXPECT_EQ(plain.err, "");
         EXPECT_EQ(program_test::contentsOf(directory / "a.tga"), a);
