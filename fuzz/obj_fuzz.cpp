@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::guarded([&] {
         SceneParser scene(stream, Stage::Voxel);
         GridRoot installed;
-        renderFast(4, &scene, 0, rayTrace, 4, installed);
+        renderFast(4, &scene, 0, rayTrace, 4, RenderLoopSettings{}, installed);
     });
     return 0;
 }

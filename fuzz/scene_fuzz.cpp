@@ -40,19 +40,19 @@ void renderAsItsProgramWould(SceneParser& scene) {
     switch (scene.getStage()) {
         case Stage::Silhouette:
             renderDepth(kResolution, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,
-                        traits.depthHi);
-            renderColor(kResolution, &scene, -std::numeric_limits<float>::infinity());
+                        traits.depthHi, RenderLoopSettings{});
+            renderColor(kResolution, &scene, -std::numeric_limits<float>::infinity(), RenderLoopSettings{});
             break;
         case Stage::Shapes:
-            render(kResolution, &scene, 0, diffuseShading);
+            render(kResolution, &scene, 0, diffuseShading, RenderLoopSettings{});
             break;
         case Stage::Lumen:
-            render(kResolution, &scene, 0, rayTrace);
+            render(kResolution, &scene, 0, rayTrace, RenderLoopSettings{});
             break;
         case Stage::Voxel:
         case Stage::Studio: {
             GridRoot installed;
-            renderFast(kResolution, &scene, 0, rayTrace, kGridCells, installed);
+            renderFast(kResolution, &scene, 0, rayTrace, kGridCells, RenderLoopSettings{}, installed);
             break;
         }
     }

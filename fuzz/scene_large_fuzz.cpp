@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SceneParser scene(stream, Stage::Voxel);
         checkRenderable(&scene);
         GridRoot installed;
-        renderFast(kResolution, &scene, 0, rayTrace, kGridCells, installed);
+        renderFast(kResolution, &scene, 0, rayTrace, kGridCells, RenderLoopSettings{}, installed);
     });
     return 0;
 }

@@ -17,6 +17,7 @@ set -euo pipefail
 # private X server, the window driver and the window dump that run studio
 # without a display (its demo and its tests).
 packages=(cmake g++ make
+          libpng-dev  # PNG images
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
           xvfb xdotool x11-apps)
 for purpose in "$@"; do
@@ -41,7 +42,14 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
+# Root is told by the numeric user id: bash's own $EUID, or else `id -u`.
+# Where neither tells, this is taken for an ordinary user, who is shown the
+# command rather than having it run.
+uid=${EUID:-}
+if [ -z "$uid" ] && command -v id > /dev/null; then
+  uid=$(id -u 2> /dev/null || true)
+fi
+if [ "$uid" != 0 ]; then
   sudo=""
   command -v sudo > /dev/null && sudo="sudo "
   {

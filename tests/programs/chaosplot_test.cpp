@@ -173,7 +173,8 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
          "scanned == 1", ""},
         {{"-input", "centre.txt"}, "chaosplot: no output image: -output <name.tga> is missing", "filename != NULL", ""},
         {{"-input", "centre.txt", "-output", "out.TGA"},
-         "chaosplot: argument 4: the image name \"out.TGA\" does not end in .tga", "!strcmp(ext,\".tga\")", ""},
+         "chaosplot: argument 4: the image name \"out.TGA\" does not end in .tga, .png or .ppm",
+         "!strcmp(ext,\".tga\")", ""},
         {{"-input", "centre.txt", "-output", "nowhere/out.tga"},
          "chaosplot: argument 4: cannot write \"nowhere/out.tga\": folder \"nowhere\": No such file or directory",
          "file != NULL", ""},
@@ -181,7 +182,7 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
          "chaosplot: argument 4: cannot write \"centre.txt/out.tga\": \"centre.txt\" is not a folder",
          "file != NULL", ""},
         {{"-input", "centre.txt", "-output", "folder.tga"},
-         "chaosplot: argument 4: cannot write \"folder.tga\": it is a folder", "renamed == 0", ""},
+         "chaosplot: argument 4: cannot write \"folder.tga\": it is a folder", "refused.empty()", ""},
         // With several mistakes the description's comes first, as it did.
         {{"-input", "short.txt", "-output", "nowhere/out.tga"},
          "short.txt:4:1: the file ends after map 1 of the 2 it announces", "scanned == 1", ""},
