@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DriverConfig config;
     config.stage = Stage::Voxel;
     config.shading = rayTrace;
-    config.resolution = 4;
+    config.picture = 4;
     config.gridDimension = 4;
     config.printsStatistics = true;
     fuzz::guarded([&] { renderAll("list.txt", config); });

@@ -13,6 +13,8 @@
 #include "base/file_suffix.h"
 #include "base/replaced_file.h"
 #include "base/text_input.h"
+#include "image/picture_file.h"
+#include "image/png_file.h"
 
 namespace {
 
@@ -51,9 +53,19 @@ void checkFileName(const char* filename, const char* suffix) {
     const char* ext = fileExtension(filename);
     if (!std::strcmp(suffix, ".ppm")) {
         CHECK(!strcmp(ext,".ppm"));
+    } else if (!std::strcmp(suffix, ".png")) {
+        CHECK(!strcmp(ext,".png"));
     } else {
         CHECK(!strcmp(ext,".tga"));
     }
+}
+
+// The suffix of a picture name that one of the writers takes, else ".tga",
+// whose check then refuses it.
+const char* writerSuffix(const char* filename) {
+    for (const char* suffix : {".png", ".ppm"})
+        if (filename != NULL && endsWith(filename, suffix)) return suffix;
+    return ".tga";
 }
 
 // The four header lines of a PPM are read with a line reader of at most 99
@@ -197,10 +209,34 @@ void Image::SaveTGA(const char* filename) const {
     output.commit();
 }
 
-void Image::CheckTGAName(const char* filename) {
-    if (filename != NULL && !endsWith(filename, ".tga"))
-        check::inputError(SourcePosition{filename}, "an image file name must end in \".tga\"");
-    checkFileName(filename, ".tga");
+// ---------------------------------------------------------------------------
+// PNG
+
+void Image::SavePNG(const char* filename) const {
+    checkFileName(filename, ".png");
+    ReplacedFile output(filename);
+    WritePNG(*this, output.stream());
+    output.commit();
+}
+
+// ---------------------------------------------------------------------------
+// Any of the three
+
+void Image::SavePicture(const char* filename) const {
+    const char* suffix = writerSuffix(filename);
+    if (!std::strcmp(suffix, ".png")) {
+        SavePNG(filename);
+    } else if (!std::strcmp(suffix, ".ppm")) {
+        SavePPM(filename);
+    } else {
+        SaveTGA(filename);
+    }
+}
+
+void Image::CheckPictureName(const char* filename) {
+    if (filename != NULL && !isPictureName(filename))
+        check::inputError(SourcePosition{filename}, std::string("an image file name must end in ") + PICTURE_SUFFIXES);
+    checkFileName(filename, writerSuffix(filename));
     ReplacedFile probe(filename);  // removed again: creating it is the writer's test of the folder
 }
 

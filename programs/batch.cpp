@@ -25,8 +25,8 @@ void startStatistics(SceneParser* theScene, const DriverConfig& config) {
     group->setBounds();
     const BoundingBox box = group->getBoundingBox();
     const int cells = config.gridDimension;
-    RayTracingStats::Initialize(config.resolution, config.resolution, cells, cells, cells, box.getMin(),
-                                box.getMax());
+    const ImageSize& size = config.picture.size;
+    RayTracingStats::Initialize(size.width, size.height, cells, cells, cells, box.getMin(), box.getMax());
 }
 
 // Renders with the program's shading function and tracer settings, through a
@@ -36,8 +36,8 @@ Image renderScene(SceneParser* theScene, const DriverConfig& config, const char*
     const ImageContext context(config.tracer);
     const RenderLoopSettings loop = config.loop.labelled(imageName);
     if (config.gridDimension > 0)
-        return renderFast(config.resolution, theScene, 0, config.shading, config.gridDimension, loop, installed);
-    return render(config.resolution, theScene, 0, config.shading, loop);
+        return renderFast(config.picture, theScene, 0, config.shading, config.gridDimension, loop, installed);
+    return render(config.picture, theScene, 0, config.shading, loop);
 }
 
 // One entry of a list: its scene, named at `sceneAt`, into its image. The
@@ -48,11 +48,12 @@ void renderEntry(const char* sceneName, const char* imageName, const SourcePosit
     const bool statistics = config.printsStatistics;
     SceneParser scene(sceneName, config.stage, sceneAt);
     checkRenderable(&scene);
+    checkPictureSize(&scene, config.picture);
     if (statistics) startStatistics(&scene, config);
-    Image::CheckTGAName(imageName);
+    Image::CheckPictureName(imageName);
     GridRoot installed;
     const Image image = renderScene(&scene, config, imageName, installed);
-    image.SaveTGA(imageName);
+    image.SavePicture(imageName);
     if (statistics) RayTracingStats::PrintStatistics();
 }
 
@@ -78,7 +79,7 @@ void lookOver(const char* filename, FILE* file, const DriverConfig& config) {
             ++problems;
         }
     }
-    problems += checkEntries(entries, config.stage, config.checksFirst);
+    problems += checkEntries(entries, config.stage, config.picture, config.checksFirst);
     if (config.checksFirst && problems > 0) check::stop(1);
 }
 
@@ -114,7 +115,7 @@ void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig
     const bool included = config.shard.includes(0);
     if (included && config.checksFirst) {
         const EntryToCheck entry{line.sceneFile, line.imageFile, {{}, line.sceneArgument}, {{}, line.imageArgument}};
-        if (checkEntries({entry}, config.stage, true) > 0) check::stop(1);
+        if (checkEntries({entry}, config.stage, config.picture, true) > 0) check::stop(1);
     }
     if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
     if (included) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
@@ -132,7 +133,7 @@ void renderAll(const char* filename, const DriverConfig& config) {
             renderEntry(entry.scene.c_str(), entry.image.c_str(), entry.sceneAt, config);
 }
 
-Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+Image renderFast(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
                  int gridDimension, const RenderLoopSettings& loop, GridRoot& installed) {
     // A second grid over the scene needs its own GridRoot: the first one's
     // grid stays listed in the new grid.
@@ -141,18 +142,19 @@ Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunc
     installed.group = std::make_unique<Group>(1);
     installed.group->addObject(installed.grid.get());
     theScene->setGroup(installed.group.get());
-    return render(resolution, theScene, t_min, renderOption, loop);
+    return render(picture, theScene, t_min, renderOption, loop);
 }
 
 void renderOne(const char* theFile, const char* theImage, const DriverConfig& config) {
     SceneParser scene(theFile, config.stage);
     checkRenderable(&scene);
+    checkPictureSize(&scene, config.picture);
     if (config.printsStatistics) startStatistics(&scene, config);
     printSceneReport(&scene, config);
-    Image::CheckTGAName(theImage);
+    Image::CheckPictureName(theImage);
     GridRoot installed;
     const Image image = renderScene(&scene, config, theImage, installed);
-    image.SaveTGA(theImage);
+    image.SavePicture(theImage);
 }
 
 void renderOne(const DriverConfig& config) { renderOne("scene11_axes_cube.txt", "scene11.tga", config); }

@@ -20,7 +20,7 @@ class SceneParser;
 struct DriverConfig {
     Stage stage = Stage::Shapes;             // the scene language read
     ShadingFunction shading = flatShading;
-    int resolution = 512;                    // image width and height
+    PictureSettings picture = 512;           // image size and samples per pixel
     int gridDimension = 0;                   // grid cells per axis to render through; 0: no grid
     bool printsStatistics = false;           // the statistics report after each image
     TraceSettings tracer;                    // for rayTrace
@@ -63,7 +63,7 @@ struct GridRoot {
 // Builds a gridDimension^3 grid over the scene's root group, makes a group
 // holding only the grid the scene's root (for the rest of the scene's life)
 // and renders through it, spreading the pixels as `loop` says.
-Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+Image renderFast(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
                  int gridDimension, const RenderLoopSettings& loop, GridRoot& installed);
 
 // Renders one scene file into one image file with a fuller report: camera,

@@ -7,6 +7,7 @@
 #include "base/file_suffix.h"
 #include "base/replaced_file.h"
 #include "base/text_input.h"
+#include "image/picture_file.h"
 #include "programs/render.h"
 #include "scene/scene_parser.h"
 
@@ -22,11 +23,12 @@ struct ReadRefusal {
 
 // Reads the scene with every failure recorded rather than reported; its
 // objects go when it is read.
-ReadRefusal sceneReadRefusal(const EntryToCheck& entry, Stage stage) {
+ReadRefusal sceneReadRefusal(const EntryToCheck& entry, Stage stage, const PictureSettings& picture) {
     try {
         const check::WorkerMode quiet;
         SceneParser scene(entry.scene.c_str(), stage, entry.sceneAt.at);
         checkRenderable(&scene);
+        checkPictureSize(&scene, picture);
     } catch (const check::WorkerFailure& failure) {
         // What it writes: its plain lines, then (for a failed check, not a stop) the check report.
         const std::string& err = failure.err;
@@ -41,7 +43,7 @@ ReadRefusal sceneReadRefusal(const EntryToCheck& entry, Stage stage) {
 }  // namespace
 
 std::string imageNameRefusal(const char* name) {
-    if (!endsWith(name, ".tga")) return "an image file name must end in \".tga\"";
+    if (!isPictureName(name)) return std::string("an image file name must end in ") + PICTURE_SUFFIXES;
     return replacementRefusal(name);
 }
 
@@ -53,7 +55,8 @@ void reportEntryProblem(const NamePlace& place, bool warning, const std::string&
         check::inputError(check::Argument{place.argument}, line);
 }
 
-int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, bool readScenes) {
+int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, const PictureSettings& picture,
+                 bool readScenes) {
     const bool warning = !readScenes;
     const char* const stops = warning ? " (the batch will stop at this entry)" : "";
     int problems = 0;
@@ -64,7 +67,7 @@ int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, bool rea
             reportEntryProblem(entry.sceneAt, warning, "cannot open \"" + entry.scene + "\": " + refused + stops);
             ++problems;
         } else if (readScenes) {
-            const ReadRefusal read = sceneReadRefusal(entry, stage);
+            const ReadRefusal read = sceneReadRefusal(entry, stage, picture);
             if (!read.located.empty()) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "%s\n", read.located.c_str());

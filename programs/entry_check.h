@@ -10,6 +10,7 @@
 
 #include "base/source_position.h"
 #include "base/stage.h"
+#include "programs/picture_options.h"
 
 // Where a name of an entry was given: at a place in a list, or as a
 // command-line argument.
@@ -32,8 +33,10 @@ std::string imageNameRefusal(const char* name);
 // Looks at every entry, writing one line on standard error per problem at
 // the place of the name concerned. Without readScenes the lines are
 // warnings ("warning: " after the place); with it, each scene is also read
-// whole in the stage's language and dropped. The number of problems found.
-int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, bool readScenes);
+// whole in the stage's language, its camera asked whether it can show the
+// picture's size, and dropped. The number of problems found.
+int checkEntries(const std::vector<EntryToCheck>& entries, Stage stage, const PictureSettings& picture,
+                 bool readScenes);
 
 // One line at `place` for a problem found while looking the entries over.
 void reportEntryProblem(const NamePlace& place, bool warning, const std::string& what);

@@ -5,8 +5,9 @@
 
 #include "image/image.h"
 #include "math/vectors.h"
-#include "ray/hit.h"
+#include "programs/picture_options.h"
 #include "programs/scan_loop.h"
+#include "ray/hit.h"
 #include "ray/ray.h"
 #include "stats/render_context.h"
 
@@ -17,13 +18,18 @@ class SceneParser;
 // primary lower bound tMin, passed through).
 using ShadingFunction = Vec3f (*)(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
 
-// A resolution x resolution image of the scene seen from its camera: pixels
-// whose ray hits nothing keep the background colour. Each primary ray counts
-// as one non-shadow ray. With a grid, the grid is intersected instead of the
-// scene's root group. The resolution must be at least 2. The pixels are
-// spread as `loop` says.
-Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+// The picture's image of the scene seen from its camera, cast through the
+// image points of camera/image_plane.h (the shorter side less one the
+// divisor): each pixel the mean of its k x k rays' colours, where a ray that
+// hits nothing gives the background colour and one that hits the shading
+// function's. Each primary ray counts as one non-shadow ray. With a grid, the
+// grid is intersected instead of the scene's root group. Each side must be at
+// least 2. The pixels are spread as `loop` says.
+Image render(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
              const RenderLoopSettings& loop, Grid* grid = nullptr);
+
+// Refuses, at the camera's line in the scene, a picture size its lens cannot show.
+void checkPictureSize(SceneParser* theScene, const PictureSettings& picture);
 
 // Stops with a check report unless the scene has a camera and a root group,
 // which every driver renders through.

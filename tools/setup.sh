@@ -17,6 +17,7 @@ set -euo pipefail
 # private X server, the window driver and the window dump that run studio
 # without a display (its demo and its tests).
 packages=(cmake g++ make
+          libpng-dev  # PNG images
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
           xvfb xdotool x11-apps)
 for purpose in "$@"; do

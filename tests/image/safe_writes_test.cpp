@@ -3,7 +3,7 @@
 // have replaced as it was and no temporary file; links planted where a
 // temporary file might be expected are never followed; names as long as the
 // system allows are written; a file this user may not replace is refused and
-// kept; and CheckTGAName refuses early what the writer would refuse late.
+// kept; and CheckPictureName refuses early what the writer would refuse late.
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -38,6 +38,7 @@ namespace {
 using ImageFilesDeathTest = ImageFiles;
 
 const std::string kOld = "a good picture that must survive";
+const char* const kRule = "an image file name must end in \".tga\", \".png\" or \".ppm\"";
 
 // The names in `folder` while a write to `target` is under way: the
 // file-size limit fails the write after its first 1000 bytes, and the
@@ -75,20 +76,34 @@ void raiseTheSignal(const check::Failure&) { raise(signalToRaise); }
 
 }  // namespace
 
+// 100 x 100 pixels that no compression squeezes into 1000 bytes.
+Image noise() {
+    Image image(100, 100);
+    unsigned state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return float((state >> 16) & 255) / 255;
+    };
+    for (int x = 0; x < 100; x++)
+        for (int y = 0; y < 100; y++) image.SetPixel(x, y, Vec3f(next(), next(), next()));
+    return image;
+}
+
 TEST_F(ImageFiles, FailedWriteLeavesTheExistingFileUnchanged) {
     sighandler_t fileSizeBefore = std::signal(SIGXFSZ, SIG_DFL);
-    for (const char* name : {"picture.tga", "picture.ppm"}) {
-        writeFile(path(name), kOld);
+    struct Case {
+        const char* name;
+        const char* expression;  // of the check that reports the failed write
+    } cases[] = {{"picture.tga", "success == 1"}, {"picture.ppm", "success == 1"}, {"picture.png", "written"}};
+    for (const Case& c : cases) {
+        writeFile(path(c.name), kOld);
         limitFileSize(1000);  // SIGXFSZ would end this process if the writer did not ignore it
-        std::string failed = failedCheck([&] {
-            if (std::string(name).find(".tga") != std::string::npos) grey().SaveTGA(path(name).c_str());
-            else grey().SavePPM(path(name).c_str());
-        });
+        std::string failed = failedCheck([&] { noise().SavePicture(path(c.name).c_str()); });
         unlimitFileSize();
-        EXPECT_EQ(failed, "success == 1") << name;
-        EXPECT_EQ(readFile(path(name)), Bytes(kOld.begin(), kOld.end())) << name;
+        EXPECT_EQ(failed, c.expression) << c.name;
+        EXPECT_EQ(readFile(path(c.name)), Bytes(kOld.begin(), kOld.end())) << c.name;
     }
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.ppm", "picture.tga"}));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.png", "picture.ppm", "picture.tga"}));
     EXPECT_EQ(std::signal(SIGXFSZ, fileSizeBefore), SIG_DFL);  // and put back after the write
 }
 
@@ -157,7 +172,7 @@ TEST_F(ImageFiles, NamesAsLongAsTheSystemAllowsAreWritten) {
     EXPECT_TRUE(namesIn(dir).empty());
 }
 
-TEST_F(ImageFiles, CheckTGANameRefusesWhatTheWriterWouldWithALineNamingTheFile) {
+TEST_F(ImageFiles, CheckPictureNameRefusesWhatTheWriterWouldWithALineNamingTheFile) {
     writeFile(path("plain.txt"), std::string("a file, not a folder"));
     const std::string longest = std::string(pathconf(dir.c_str(), _PC_NAME_MAX) - 3, 'a') + ".tga";
     struct Case {
@@ -165,8 +180,15 @@ TEST_F(ImageFiles, CheckTGANameRefusesWhatTheWriterWouldWithALineNamingTheFile) 
         std::string expression;
         std::string message;  // the line before the check's report
     } cases[] = {
-        {path("upper.TGA"), "!strcmp(ext,\".tga\")", path("upper.TGA") + ": an image file name must end in \".tga\""},
-        {"tga", "!strcmp(ext,\".tga\")", "tga: an image file name must end in \".tga\""},
+        {path("upper.TGA"), "!strcmp(ext,\".tga\")", path("upper.TGA") + ": " + kRule},
+        {"tga", "!strcmp(ext,\".tga\")", std::string("tga: ") + kRule},
+        {path("photo.jpg"), "!strcmp(ext,\".tga\")", path("photo.jpg") + ": " + kRule},
+        {path("nowhere/out.png"), "file != NULL",
+         path("nowhere/out.png") + ": cannot write the image in folder \"" + path("nowhere") +
+             "\": No such file or directory"},
+        {path("nowhere/out.ppm"), "file != NULL",
+         path("nowhere/out.ppm") + ": cannot write the image in folder \"" + path("nowhere") +
+             "\": No such file or directory"},
         {path("nowhere/out.tga"), "file != NULL",
          path("nowhere/out.tga") + ": cannot write the image in folder \"" + path("nowhere") +
              "\": No such file or directory"},
@@ -178,22 +200,24 @@ TEST_F(ImageFiles, CheckTGANameRefusesWhatTheWriterWouldWithALineNamingTheFile) 
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        const std::string failed = failedCheck([&] { Image::CheckTGAName(c.name.c_str()); });
+        const std::string failed = failedCheck([&] { Image::CheckPictureName(c.name.c_str()); });
         const std::string report = testing::internal::GetCapturedStderr();
         EXPECT_EQ(failed, c.expression) << c.name;
         EXPECT_EQ(report.substr(0, report.find('\n')), c.message);
         EXPECT_NE(report.find("Check `" + c.expression + "' failed."), std::string::npos) << report;
     }
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"plain.txt"});
-    EXPECT_EQ(failedCheck([] { Image::CheckTGAName(nullptr); }), "filename != NULL");
+    EXPECT_EQ(failedCheck([] { Image::CheckPictureName(nullptr); }), "filename != NULL");
 }
 
-TEST_F(ImageFiles, CheckTGANameLeavesAGoodNameAndItsFolderAsTheyWere) {
+TEST_F(ImageFiles, CheckPictureNameLeavesAGoodNameAndItsFolderAsTheyWere) {
     writeFile(path("old.tga"), kOld);
     testing::internal::CaptureStderr();
     EXPECT_EQ(failedCheck([&] {
-                  Image::CheckTGAName(path("old.tga").c_str());
-                  Image::CheckTGAName(path("new.tga").c_str());
+                  Image::CheckPictureName(path("old.tga").c_str());
+                  Image::CheckPictureName(path("new.tga").c_str());
+                  Image::CheckPictureName(path("new.png").c_str());
+                  Image::CheckPictureName(path("new.ppm").c_str());
               }),
               "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

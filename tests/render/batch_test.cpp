@@ -20,7 +20,7 @@ namespace {
 DriverConfig testConfig(Stage stage) {
     DriverConfig config;
     config.stage = stage;
-    config.resolution = 8;
+    config.picture = 8;
     config.shading = stage == Stage::Shapes ? diffuseShading : rayTrace;
     if (stage == Stage::Lumen) config.endLine = "RENDERING COMPLETE";
     if (stage == Stage::Voxel) {
