@@ -14,6 +14,7 @@
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
+#include "geometry/ordered_asks.h"
 #include "shading/PhongMaterial.h"
 #include "stats/raytracing_stats.h"
 #include "stats/render_context.h"
@@ -235,6 +236,7 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
         return !lists.occupied(c) && !(renderGrid && cells[c]);
     };
     std::optional<LineFigures> line;  // formed at the first cell with a hierarchy
+    OrderedAsks asks(r, h, tmin);
     bool anyHit = false;
     for (;; mi.nextCell()) {
         mi.nextCellWhile(passes);
@@ -247,12 +249,11 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
         }
         if (!lists.occupied(c)) continue;
         bool inCell = false;
-        auto askListed = [&](std::uint32_t n) {
-            if (ask(n, r, h, tmin, walk)) {
-                anyHit = true;
-                if (getCellBox(x, y, z).isInside(h.getIntersectionPoint())) inCell = true;
-            }
+        auto accepted = [&] {
+            anyHit = true;
+            if (getCellBox(x, y, z).isInside(h.getIntersectionPoint())) inCell = true;
         };
+        auto askListed = [&](std::uint32_t n) { ask(n, asks, walk, accepted); };
         const bool hasTree = !cellHasTree.empty() && cellHasTree[c] && askThroughCellHierarchies;
         const CellTree* tree = hasTree ? cellTreeOf(c) : nullptr;
         if (tree != nullptr) {
@@ -263,28 +264,34 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
         } else {
             lists.forEachListed(x, y, z, askListed);
         }
+        asks.settle(accepted);
         if (inCell) return true;
     }
     return anyHit;
 }
 
-bool Grid::ask(std::uint32_t n, const Ray& r, Hit& h, float tmin, Walk& walk) const {
+template <class OnAccept>
+void Grid::ask(std::uint32_t n, OrderedAsks& asks, Walk& walk, OnAccept& accepted) const {
     const Listed& entry = listed[n];
-    if (!skipRepeatedAsks || entry.askedOnce) return entry.object->intersect(r, h, tmin);
-    if (entry.tests >= 0 && walk.askedIn[n] == walk.number) {
-        // Its nearest hit beyond tmin is fixed for the ray and h.t has not
-        // grown since the earlier ask, so the answer is false again.
-        RayTracingStats::AddNumIntersections(static_cast<unsigned long long>(entry.tests));
-        return false;
+    if (!skipRepeatedAsks || entry.askedOnce) {
+        asks.ask(entry.object, accepted);
+        return;
     }
-    float earlierT = h.getT();
-    bool hit = entry.object->intersect(r, h, tmin);
     if (entry.tests >= 0) {
+        if (walk.askedIn[n] == walk.number) {
+            // Its nearest hit beyond tmin is fixed for the ray and h.t has not
+            // grown since the earlier ask, so the answer is false again.
+            RayTracingStats::AddNumIntersections(static_cast<unsigned long long>(entry.tests));
+            return;
+        }
         walk.askedIn[n] = walk.number;
-    } else if (!(h.getT() <= earlierT)) {
-        // Only a nested grid's visualisation moves a hit farther; then no
-        // earlier answer of this walk is settled any more.
-        walk.number = walk.stamps.nextWalk();
+        asks.ask(entry.object, accepted);
+        return;
     }
-    return hit;
+    asks.settle(accepted);
+    const float earlierT = asks.hitT();
+    asks.ask(entry.object, accepted);
+    // Only a nested grid's visualisation moves a hit farther; then no
+    // earlier answer of this walk is settled any more.
+    if (!(asks.hitT() <= earlierT)) walk.number = walk.stamps.nextWalk();
 }

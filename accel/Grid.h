@@ -13,6 +13,7 @@
 
 class Group;
 class Material;
+class OrderedAsks;
 class WalkStamps;
 
 // A uniform grid of nx x ny x nz equal cells over a box. Each cell lists the
@@ -113,8 +114,11 @@ private:
     // they fill, and gives each cell of many triangles its hierarchy.
     void fillCells();
     void buildCellTrees();
-    // Asks listed object n for this walk, or skips an ask repeated within it (see skipRepeatedAsks).
-    bool ask(std::uint32_t n, const Ray& r, Hit& h, float tmin, Walk& walk) const;
+    // Asks listed object n for this walk through asks, or skips an ask
+    // repeated within it (see skipRepeatedAsks); accepted() runs after each
+    // accepted hit.
+    template <class OnAccept>
+    void ask(std::uint32_t n, OrderedAsks& asks, Walk& walk, OnAccept& accepted) const;
 
     // A cell listing many triangles: its list, the objects listed, their hierarchy.
     struct CellTree {

@@ -21,10 +21,22 @@ public:
 #endif
     int intersectionTestCount() const override { return 1; }
 
+    // The end of intersect for a test made elsewhere with the same
+    // operations (triangle_lanes.h), whose beta and gamma passed: accepts t
+    // by the protocol and records the hit; does not count the test.
+    bool acceptLane(float t, float beta, float gamma, const Ray& ray, Hit& h, float tmin) const {
+        if (!accepts(t, tmin, h)) return false;
+        recordHit(h, t, beta, gamma, ray);
+        return true;
+    }
+
     // Corner i (0, 1, 2) in the order given.
     const Vec3f& corner(int i) const { return verts[i]; }
 
 private:
+    // The accepted hit at parameter t, beta and gamma.
+    void recordHit(Hit& h, float t, float, float, const Ray& ray) const { h.set(t, material, normal, ray); }
+
     Vec3f verts[3];
     Vec3f normal;
     OwnedColorMaterial colorMaterial;

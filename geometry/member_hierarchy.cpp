@@ -4,6 +4,7 @@
 
 #include "base/check.h"
 #include "geometry/Triangle.h"
+#include "geometry/ordered_asks.h"
 
 namespace {
 
@@ -16,9 +17,10 @@ struct MemberRun {
 
 bool askInOrder(const std::vector<Object3D*>& members, const Ray& r, Hit& h, float tmin) {
     bool result = false;
-    for (Object3D* member : members) {
-        if (member->intersect(r, h, tmin)) result = true;
-    }
+    auto accepted = [&] { result = true; };
+    OrderedAsks asks(r, h, tmin);
+    for (Object3D* member : members) asks.ask(member, accepted);
+    asks.settle(accepted);
     return result;
 }
 

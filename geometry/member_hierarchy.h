@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geometry/Object3D.h"
+#include "geometry/ordered_asks.h"
 #include "geometry/triangle_line_bound.h"
 #include "geometry/wide_node.h"
 #include "stats/raytracing_stats.h"
@@ -134,12 +135,12 @@ template <class Proof, class Tally>
 bool MemberHierarchy::intersect(const std::vector<Object3D*>& members, const Ray& r, Hit& h, float tmin,
                                 const Proof& proof, Tally&& tally) const {
     bool result = false;
+    auto accepted = [&] { result = true; };
+    OrderedAsks asks(r, h, tmin);
     std::size_t unasked = askNeeded(
-        members.size(), r, LineFigures(r), h, tmin,
-        [&](std::uint32_t i) {
-            if (members[i]->intersect(r, h, tmin)) result = true;
-        },
-        proof, tally);
+        members.size(), r, LineFigures(r), h, tmin, [&](std::uint32_t i) { asks.ask(members[i], accepted); }, proof,
+        tally);
+    asks.settle(accepted);
     RayTracingStats::AddNumIntersections(unasked);
     return result;
 }
