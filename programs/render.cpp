@@ -5,6 +5,7 @@
 
 #include "accel/Grid.h"
 #include "base/check.h"
+#include "base/source_position.h"
 #include "base/stage.h"
 #include "camera/Camera.h"
 #include "camera/image_plane.h"
@@ -43,8 +44,9 @@ void checkPictureSize(SceneParser* theScene, const PictureSettings& picture) {
 }
 
 void checkRenderable(SceneParser* theScene) {
-    CHECK(theScene->getCamera() != nullptr);
-    CHECK(theScene->getGroup() != nullptr);
+    const SourcePosition sceneFile{theScene->getSourceName()};
+    CHECK_INPUT(theScene->getCamera() != nullptr, sceneFile, "the scene has no camera to render through");
+    CHECK_INPUT(theScene->getGroup() != nullptr, sceneFile, "the scene has no Group to render");
 }
 
 void printSceneColor(const char* label, const Vec3f& color) {

@@ -69,7 +69,9 @@ void SceneParser::parseFile(SceneLexer& in) {
         } else if (traits->materialsSection && !strcmp(token, "Materials")) {
             parseMaterial(in);
         } else if (!strcmp(token, "Group")) {
+            const SourcePosition groupAt = in.tokenAt();
             group = parseGroup(in);
+            group->setSourcePosition(groupAt);
         } else {
             in.unknownToken("parseFile", "a section keyword", token,
                          keyword != nullptr ? std::string(" (") + traits->name + " " + keyword + ")" : "");
