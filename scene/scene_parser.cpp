@@ -142,7 +142,7 @@ void SceneParser::parseBackground(SceneLexer& in) {
         } else if (!strcmp(token, "ambientLight")) {
             ambient_light = in.readVec3f();
         } else {
-            std::printf("Unknown token in parseBackground: '%s'\n", token);
+            check::printOutput(("Unknown token in parseBackground: '" + std::string(token) + "'\n").c_str());
             CHECK_INPUT(0, in.tokenAt(), in.expected("\"color\", \"ambientLight\" or \"}\"", token));
         }
     }
