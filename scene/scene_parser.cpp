@@ -79,16 +79,32 @@ void SceneParser::parseFile(SceneLexer& in) {
     }
 }
 
+namespace {
+
+// The frame each camera section starts with: "{ center <v> direction <v> up <v>".
+// A mistake's check names the section reader that called.
+struct CameraFrame {
+    Vec3f center, direction, up;
+};
+
+CameraFrame readCameraFrame(SceneLexer& in, const check::Site& site = check::Site::here()) {
+    CameraFrame frame;
+    in.expectToken("{", site);
+    in.expectToken("center", site);
+    frame.center = in.readVec3f();
+    in.expectToken("direction", site);
+    frame.direction = in.readVec3f();
+    in.expectToken("up", site);
+    frame.up = in.readVec3f();
+    return frame;
+}
+
+}  // namespace
+
 Camera* SceneParser::parseOrthographicCamera(SceneLexer& in) {
     const SceneLexer::Section reading(in, "OrthographicCamera");
     const SourcePosition cameraAt = in.tokenAt();
-    in.expectToken("{");
-    in.expectToken("center");
-    const Vec3f center = in.readVec3f();
-    in.expectToken("direction");
-    const Vec3f direction = in.readVec3f();
-    in.expectToken("up");
-    const Vec3f up = in.readVec3f();
+    const auto [center, direction, up] = readCameraFrame(in);
     in.expectToken("size");
     const float size = in.readFloat();
     in.expectToken("}");
@@ -103,13 +119,7 @@ Camera* SceneParser::parseOrthographicCamera(SceneLexer& in) {
 Camera* SceneParser::parsePerspectiveCamera(SceneLexer& in) {
     const SceneLexer::Section reading(in, "PerspectiveCamera");
     const SourcePosition cameraAt = in.tokenAt();
-    in.expectToken("{");
-    in.expectToken("center");
-    const Vec3f center = in.readVec3f();
-    in.expectToken("direction");
-    const Vec3f direction = in.readVec3f();
-    in.expectToken("up");
-    const Vec3f up = in.readVec3f();
+    const auto [center, direction, up] = readCameraFrame(in);
     in.expectToken("angle");
     const float angle = in.readFloat();  // the full field of view in degrees
     in.expectToken("}");
