@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/check.h"
+#include "base/out_of_memory.h"
 #include "image/image.h"
 #include "preview/glCanvas.h"
 #include "programs/command_line.h"
@@ -62,6 +63,7 @@ void renderFunction() {
 #define SCENE_FILE "scene2_bunny_mesh_5k.txt"
 
 int main(int argc, char** argv) {
+    reportOutOfMemory("showing the scene");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer);
     renderLoop = readRunSettings(RunKind::OneImage).loop;
     renderPicture = line.picture(RENDER_RESOLUTION);
