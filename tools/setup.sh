@@ -15,10 +15,12 @@ set -euo pipefail
 
 # The compiler and build tools; OpenGL, GLU and freeglut for studio; the
 # private X server, the window driver and the window dump that run studio
-# without a display (its demo and its tests).
+# without a display (its demo and its tests); libpng and libjpeg, which
+# decode the textures of materials.
 packages=(cmake g++ make
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-          xvfb xdotool x11-apps)
+          xvfb xdotool x11-apps
+          libpng-dev libjpeg62-turbo-dev)
 for purpose in "$@"; do
   case $purpose in
     tests) packages+=(libgtest-dev libgmock-dev) ;;
