@@ -1,6 +1,7 @@
 #include "scene/obj_reader.h"
 
-#include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,9 @@
 
 #include "base/check.h"
 #include "base/file_suffix.h"
+#include "base/memory_limit.h"
+#include "base/out_of_memory.h"
+#include "geometry/Triangle.h"
 #include "scene/text_file.h"
 
 namespace {
@@ -16,195 +20,339 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// A face corner's vertex index, 1-based once a relative index is counted
-// back, and where the corner starts in the text: all a message needs should
-// it name no vertex, in little room, as a mesh has many corners.
-struct WrittenCorner {
-    long long index;
-    std::size_t offset;
+// What a scan of the text finds, in file order.
+class ObjSink {
+public:
+    virtual void vertex(const Vec3f& point) = 0;
+    virtual void faceStart() = 0;
+    // A face corner: its vertex index as written (negative: counted back from
+    // the latest vertex) and where it starts in the text.
+    virtual void corner(long long written, std::size_t offset) = 0;
+
+protected:
+    ~ObjSink() = default;
 };
 
-// Walks the text statement by statement. A statement is a logical line: a
-// backslash right before a line end joins the next line to it.
+// White space as the C conversions skip it, line ends included.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Control characters other than white space (a NUL, an escape, DEL): they
+// belong to no word and start nothing.
+bool isControl(char c) { return (static_cast<unsigned char>(c) < 0x20 && !isSpace(c)) || c == 0x7f; }
+
+// Scans an OBJ text as a character-by-character reader with "%f" and "%d"
+// reads it, and reads every line that does not begin with a record as a
+// statement of its own:
+// - at the start of a line, its first word decides: "v" or "f", alone or
+//   touching its first number, starts a record; anything else (a comment,
+//   vt, vn, usemtl, ...) makes the line one statement, skipped whole, so the
+//   "f" of "usemtl leaf" starts no face;
+// - from a record on, every 'v' or 'f' that is not part of a number starts a
+//   record, whose three numbers are read across line ends; the scan goes on
+//   right after its last number, and '#' starts a comment to the line end;
+//   any other character starts nothing;
+// - integers on the line after a face's third corner are further corners,
+//   numbers on the line after a vertex's third coordinate are dropped.
+// Line ends are LF, CRLF and a lone CR; a backslash right before a line end
+// joins the next line to the current one.
 class ObjScanner {
 public:
-    ObjScanner(const std::string& text, const char* name) : text(text), name(name) {}
+    ObjScanner(const std::string& text, const char* name, ObjSink& sink) : text(text), name(name), sink(sink) {}
 
-    bool atEnd() const { return pos >= text.size(); }
-
-    // Where a word handed out by word() starts in the text.
-    std::size_t offsetOf(std::string_view word) const { return static_cast<std::size_t>(word.data() - text.data()); }
-
-    // The next word of the statement, or an empty one at its end (a line end,
-    // a comment, the end of the file). `at` receives the word's position.
-    std::string_view word(SourcePosition& at) {
-        skipBlanks();
-        at = position();
-        const std::size_t start = pos;
-        if (atEnd() || text[pos] == '\n' || text[pos] == '#') return {};
-        while (!atEnd() && !isBlank(text[pos]) && text[pos] != '\n' && !atContinuation()) ++pos;
-        return std::string_view(text).substr(start, pos - start);
+    void scan() {
+        while (!atEnd()) readLine();
     }
 
-    // Skips what is left of the statement, comments included, and its line end.
-    void endStatement() {
-        SourcePosition unused;
-        while (!word(unused).empty()) {
+    // Where byte `offset` of the text lies.
+    SourcePosition positionOf(std::size_t offset) const {
+        int line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < offset; ++i) {
+            if (isLineEnd(i)) {
+                ++line;
+                lineStart = i + 1;
+            }
         }
-        while (!atEnd() && text[pos] != '\n') ++pos;  // a comment
-        if (!atEnd()) newLine();
+        return SourcePosition{name, line, static_cast<int>(offset - lineStart + 1)};
     }
 
 private:
-    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+    bool atEnd() const { return pos >= text.size(); }
 
-    // A backslash followed by the line end (LF or CRLF).
-    bool atContinuation() const {
-        if (text[pos] != '\\') return false;
-        const std::size_t next = pos + 1 < text.size() && text[pos + 1] == '\r' ? pos + 2 : pos + 1;
-        return next < text.size() && text[next] == '\n';
+    bool isLineEnd(std::size_t at) const {
+        return text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
     }
 
-    void skipBlanks() {
+    // The end of a backslash and the line end right after it, or `at` itself.
+    std::size_t afterContinuation(std::size_t at) const {
+        if (at >= text.size() || text[at] != '\\') return at;
+        std::size_t next = at + 1;
+        if (next < text.size() && text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ++next;
+        return next < text.size() && (text[next] == '\n' || text[next] == '\r') ? next + 1 : at;
+    }
+
+    // What "%f" and "%d" skip before their number.
+    void skipWhiteSpace() {
         while (!atEnd()) {
-            if (isBlank(text[pos])) {
+            if (isSpace(text[pos])) {
                 ++pos;
-            } else if (atContinuation()) {
-                pos = text.find('\n', pos);
-                newLine();
             } else {
-                return;
+                const std::size_t next = afterContinuation(pos);
+                if (next == pos) return;
+                pos = next;
             }
         }
     }
 
-    void newLine() {
-        ++pos;
-        ++line;
-        lineStart = pos;
+    // Blanks that keep to the line (a CRLF's CR among them); whether there were any.
+    bool skipBlanks() {
+        const std::size_t start = pos;
+        while (!atEnd()) {
+            if (isSpace(text[pos]) && !isLineEnd(pos)) {
+                ++pos;
+            } else {
+                const std::size_t next = afterContinuation(pos);
+                if (next == pos) break;
+                pos = next;
+            }
+        }
+        return pos != start;
     }
 
-    SourcePosition position() const { return SourcePosition{name, line, static_cast<int>(pos - lineStart + 1)}; }
+    void readLine() {
+        while (!atEnd() && !isLineEnd(pos) && (isSpace(text[pos]) || isControl(text[pos]))) ++pos;
+        const std::size_t next = afterContinuation(pos);
+        if (next != pos) {
+            pos = next;
+            return;
+        }
+        if (startsRecord()) {
+            readRecords();
+        } else {
+            skipStatement();
+        }
+    }
+
+    // "v" or "f" as a word of its own or touching its first number.
+    bool startsRecord() const {
+        if (atEnd() || (text[pos] != 'v' && text[pos] != 'f')) return false;
+        const std::size_t next = pos + 1;
+        if (next == text.size()) return true;
+        const char c = text[next];
+        return isSpace(c) || afterContinuation(next) != next || isDigit(c) || c == '+' || c == '-' ||
+               (text[pos] == 'v' && c == '.');
+    }
+
+    // Records, read as the plain reader reads them, to the end of the line
+    // the scan reaches.
+    void readRecords() {
+        while (!atEnd()) {
+            const char c = text[pos];
+            if (isLineEnd(pos)) {
+                ++pos;
+                return;
+            }
+            if (c == 'v' || c == 'f') {
+                const std::size_t keyword = pos++;
+                if (c == 'v')
+                    readVertex(keyword);
+                else
+                    readFace(keyword);
+            } else if (c == '#') {
+                while (!atEnd() && !isLineEnd(pos)) ++pos;
+            } else {
+                ++pos;
+            }
+        }
+    }
+
+    // A statement other than a record: to the line end, continued lines
+    // included, and a comment to its line end.
+    void skipStatement() {
+        bool inComment = false;
+        while (!atEnd() && !isLineEnd(pos)) {
+            inComment = inComment || text[pos] == '#';
+            const std::size_t next = inComment ? pos : afterContinuation(pos);
+            pos = next != pos ? next : pos + 1;
+        }
+        if (!atEnd()) ++pos;
+    }
+
+    // A number as "%f" reads it, at the scan's position.
+    bool readFloat(float& value) {
+        const char* start = text.c_str() + pos;
+        char* end = nullptr;
+        value = std::strtof(start, &end);
+        if (end == start) return false;
+        pos += static_cast<std::size_t>(end - start);
+        return true;
+    }
+
+    // An optionally signed decimal integer at `at`, moving it past; beyond
+    // the range of long long it saturates, which every range check refuses.
+    bool readInteger(std::size_t& at, long long& value) const {
+        std::size_t i = at;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        if (i == text.size() || !isDigit(text[i])) return false;
+        constexpr long long kSaturated = 1LL << 62;
+        long long magnitude = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            magnitude = magnitude < kSaturated / 10 ? magnitude * 10 + (text[i] - '0') : kSaturated;
+        value = negative ? -magnitude : magnitude;
+        at = i;
+        return true;
+    }
+
+    // "a", "a/b", "a//c" or "a/b/c" at the scan's position: the vertex index
+    // a; b and c, where given, are integers and unused.
+    bool readCorner(long long& vertex) {
+        std::size_t at = pos;
+        if (!readInteger(at, vertex)) return false;
+        long long unused;
+        for (int slashes = 0; slashes < 2 && at < text.size() && text[at] == '/'; ++slashes) {
+            ++at;
+            readInteger(at, unused);
+        }
+        pos = at;
+        return true;
+    }
+
+    void readVertex(std::size_t keyword) {
+        float xyz[3] = {0, 0, 0};
+        int coordinates = 0;
+        for (std::size_t numberStart = keyword + 1; coordinates < 3; ++coordinates) {
+            skipWhiteSpace();
+            if (atEnd()) break;
+            const std::size_t start = pos;
+            const bool isNumber = readFloat(xyz[coordinates]);
+            CHECK_INPUT(isNumber, positionOf(wordAt(start, numberStart)),
+                        "expected a number as coordinate of the vertex, found " + shownWord(wordAt(start, numberStart)));
+            numberStart = start;
+        }
+        CHECK_INPUT(coordinates >= 3, positionOf(keyword),
+                    "a vertex needs three coordinates, found " + std::to_string(coordinates));
+        float dropped;
+        while (skipBlanks() && readFloat(dropped)) {
+        }
+        sink.vertex(Vec3f(xyz[0], xyz[1], xyz[2]));
+    }
+
+    void readFace(std::size_t keyword) {
+        sink.faceStart();
+        int cornerCount = 0;
+        long long written = 0;
+        for (std::size_t cornerStart = keyword + 1; cornerCount < 3; ++cornerCount) {
+            skipWhiteSpace();
+            if (atEnd()) break;
+            const std::size_t start = pos;
+            const bool isCorner = readCorner(written);
+            CHECK_INPUT(isCorner, positionOf(wordAt(start, cornerStart)),
+                        "expected a face corner (v, v/t, v//n or v/t/n with integers), found " +
+                            shownWord(wordAt(start, cornerStart)));
+            sink.corner(written, start);
+            cornerStart = start;
+        }
+        CHECK_INPUT(cornerCount >= 3, positionOf(keyword),
+                    "a face needs at least three corners, found " + std::to_string(cornerCount));
+        while (skipBlanks()) {
+            const std::size_t start = pos;
+            if (!readCorner(written)) break;
+            sink.corner(written, start);
+        }
+    }
+
+    // Where the word holding an unreadable number starts: at the number, or
+    // at the number before it when the two touch.
+    std::size_t wordAt(std::size_t start, std::size_t previousNumber) const {
+        return start > previousNumber && !isSpace(text[start - 1]) ? previousNumber : start;
+    }
+
+    // The word at `start`, to the next white space, quoted for a message: at
+    // most a line's worth, control characters written as \xNN.
+    std::string shownWord(std::size_t start) const {
+        constexpr std::size_t kShown = 40;
+        std::string shown = "\"";
+        std::size_t end = start;
+        for (; end < text.size() && !isSpace(text[end]) && end - start < kShown; ++end) {
+            const unsigned char c = static_cast<unsigned char>(text[end]);
+            if (isControl(text[end])) {
+                static const char kHex[] = "0123456789abcdef";
+                shown += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+            } else {
+                shown += text[end];
+            }
+        }
+        shown += "\"";
+        if (end < text.size() && !isSpace(text[end])) shown += "...";
+        return shown;
+    }
 
     const std::string& text;
     const char* name;
+    ObjSink& sink;
     std::size_t pos = 0;
-    int line = 1;
-    std::size_t lineStart = 0;
 };
 
-std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
-
-// A number as the C "%f" conversion reads it, filling the whole word. The
-// word lies in a text that goes on with a character that ends every number.
-bool parseFloat(std::string_view word, float& value) {
-    char* end = nullptr;
-    value = std::strtof(word.data(), &end);
-    return end == word.data() + word.size();
-}
-
-// An optionally signed decimal integer filling the whole word; beyond the
-// range of long long it saturates, which every range check then refuses.
-bool parseInteger(std::string_view word, long long& value) {
-    std::size_t i = 0;
-    const bool negative = !word.empty() && word[0] == '-';
-    if (!word.empty() && (word[0] == '-' || word[0] == '+')) i = 1;
-    if (i == word.size()) return false;
-    constexpr long long kSaturated = 1LL << 62;
-    long long magnitude = 0;
-    for (; i < word.size(); ++i) {
-        if (word[i] < '0' || word[i] > '9') return false;
-        magnitude = magnitude < kSaturated / 10 ? magnitude * 10 + (word[i] - '0') : kSaturated;
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-// "a", "a/b", "a//c" or "a/b/c": the vertex index a, and b and c (unused)
-// integers where given.
-bool parseCorner(std::string_view word, long long& vertex) {
-    const std::size_t slash = word.find('/');
-    if (!parseInteger(word.substr(0, slash), vertex)) return false;
-    if (slash == std::string_view::npos) return true;
-    const std::string_view rest = word.substr(slash + 1);
-    const std::size_t second = rest.find('/');
-    long long unused;
-    const std::string_view texture = rest.substr(0, second);
-    if (!texture.empty() && !parseInteger(texture, unused)) return false;
-    if (second == std::string_view::npos) return true;
-    const std::string_view normal = rest.substr(second + 1);
-    return normal.empty() || parseInteger(normal, unused);
-}
-
-// Reads the statements of one file: vertices, and faces as the corners they
-// were written with.
-class StatementReader {
+// The mesh as read: vertices, and each face's corners as resolved vertex
+// indices, 4 bytes a corner. A corner holds its 1-based index, or 0 for an
+// index that can name no vertex; a face's first corner is stored as
+// -(index) - 1, which marks where each face starts.
+class MeshSink : public ObjSink {
 public:
-    StatementReader(const std::string& text, const char* name, std::vector<Vec3f>& vertices,
-                    std::vector<WrittenCorner>& corners, std::vector<std::size_t>& faceStarts)
-        : scanner(text, name), vertices(vertices), corners(corners), faceStarts(faceStarts) {
-        while (!scanner.atEnd()) readStatement();
-        faceStarts.push_back(corners.size());
+    MeshSink(std::vector<Vec3f>& vertices, std::vector<std::int32_t>& corners) : vertices(vertices), corners(corners) {}
+
+    void vertex(const Vec3f& point) override { vertices.push_back(point); }
+    void faceStart() override { firstOfFace = true; }
+    void corner(long long written, std::size_t) override {
+        const long long index = written < 0 ? static_cast<long long>(vertices.size()) + 1 + written : written;
+        const std::int32_t kept = index > 0 && index <= INT32_MAX ? static_cast<std::int32_t>(index) : 0;
+        corners.push_back(firstOfFace ? -kept - 1 : kept);
+        firstOfFace = false;
     }
 
 private:
-    void readStatement() {
-        SourcePosition at;
-        const std::string_view keyword = scanner.word(at);
-        if (keyword == "v") readVertex(at);
-        if (keyword == "f") readFace(at);
-        scanner.endStatement();
-    }
-
-    void readVertex(const SourcePosition& keywordAt) {
-        float xyz[3] = {0, 0, 0};
-        int coordinates = 0;
-        SourcePosition at;
-        for (std::string_view word = scanner.word(at); !word.empty(); word = scanner.word(at)) {
-            float value;
-            const bool isNumber = parseFloat(word, value);
-            CHECK_INPUT(isNumber, at, "expected a number as coordinate of the vertex, found " + quoted(word));
-            if (coordinates < 3) xyz[coordinates] = value;
-            ++coordinates;
-        }
-        CHECK_INPUT(coordinates >= 3, keywordAt,
-                    "a vertex needs three coordinates, found " + std::to_string(coordinates));
-        vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
-    }
-
-    void readFace(const SourcePosition& keywordAt) {
-        faceStarts.push_back(corners.size());
-        const long long verticesSoFar = static_cast<long long>(vertices.size());
-        SourcePosition at;
-        for (std::string_view word = scanner.word(at); !word.empty(); word = scanner.word(at)) {
-            long long written = 0;
-            const bool isCorner = parseCorner(word, written);
-            CHECK_INPUT(isCorner, at, "expected a face corner (v, v/t, v//n or v/t/n with integers), found " + quoted(word));
-            const long long index = written < 0 ? verticesSoFar + 1 + written : written;
-            corners.push_back(WrittenCorner{index, scanner.offsetOf(word)});
-        }
-        const std::size_t cornerCount = corners.size() - faceStarts.back();
-        CHECK_INPUT(cornerCount >= 3, keywordAt,
-                    "a face needs at least three corners, found " + std::to_string(cornerCount));
-    }
-
-    ObjScanner scanner;
     std::vector<Vec3f>& vertices;
-    std::vector<WrittenCorner>& corners;
-    std::vector<std::size_t>& faceStarts;
+    std::vector<std::int32_t>& corners;
+    bool firstOfFace = false;
 };
 
-// Says why the corner at `offset` of the text names no vertex.
-void reportStrayCorner(const std::string& text, const char* name, std::size_t offset, long long vcount) {
+bool startsFace(std::int32_t stored) { return stored < 0; }
+std::int32_t vertexIndexOf(std::int32_t stored) { return stored < 0 ? -(stored + 1) : stored; }
+
+// Finds where the n-th corner (counting from 0) of the text starts.
+class CornerLocator : public ObjSink {
+public:
+    explicit CornerLocator(std::size_t wanted) : wanted(wanted) {}
+
+    void vertex(const Vec3f&) override {}
+    void faceStart() override {}
+    void corner(long long, std::size_t offset) override {
+        if (seen++ == wanted) found = offset;
+    }
+
+    std::size_t offset() const { return found; }
+
+private:
+    std::size_t wanted;
+    std::size_t seen = 0;
+    std::size_t found = 0;
+};
+
+// Says why corner number `cornerNumber` of the text names no vertex.
+void reportStrayCorner(const std::string& text, const char* name, std::size_t cornerNumber, long long vcount) {
+    CornerLocator locator(cornerNumber);
+    ObjScanner scanner(text, name, locator);
+    scanner.scan();
+    const std::size_t offset = locator.offset();
     std::size_t end = offset;
-    while (end < text.size() && text[end] != '/' && !std::isspace(static_cast<unsigned char>(text[end])) &&
-           text[end] != '\\')
-        ++end;
-    const std::string_view word = std::string_view(text).substr(offset, end - offset);
-    long long written = 0;
-    parseInteger(word, written);
-    const SourcePosition at = LineIndex(text).at(name, offset);
-    const std::string shown(word);
+    if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    const std::string shown = text.substr(offset, end - offset);
+    const long long written = std::strtoll(shown.c_str(), nullptr, 10);
+    const SourcePosition at = scanner.positionOf(offset);
     if (written == 0)
         at.report("vertex index 0 names no vertex: indices count from 1");
     else if (written < 0)
@@ -213,24 +361,17 @@ void reportStrayCorner(const std::string& text, const char* name, std::size_t of
         at.report("vertex index " + shown + " names no vertex: the file has " + std::to_string(vcount) + " vertices");
 }
 
-// Stops on a corner that names no vertex. The first three corners of a face
-// have the checks of the plain subset's three indices.
-void checkCorner(const WrittenCorner& corner, std::size_t cornerOfFace, long long vcount, const std::string& text,
-                 const char* name) {
-    static const char* const kChecks[] = {"f0 > 0 && f0 <= vcount", "f1 > 0 && f1 <= vcount",
-                                          "f2 > 0 && f2 <= vcount", "corner > 0 && corner <= vcount"};
-    if (corner.index > 0 && corner.index <= vcount) return;
-    reportStrayCorner(text, name, corner.offset, vcount);
-    check::fail(kChecks[cornerOfFace < 3 ? cornerOfFace : 3], __FILE__, __LINE__, __func__);
-}
+// The heap bytes each triangle of a mesh takes once built: the object with
+// its allocation's header, and its pointers in the mesh's group and in the
+// scene's list of owned objects.
+constexpr std::size_t kBuiltTriangleBytes = (sizeof(Triangle) + sizeof(std::size_t) + 15) / 16 * 16 + 2 * sizeof(void*);
 
 }  // namespace
 
 struct ObjReader::Statements {
     std::string text;  // the file's, for the places of corners that name no vertex
     std::vector<Vec3f> vertices;
-    std::vector<WrittenCorner> corners;
-    std::vector<std::size_t> faceStarts;  // where each face's corners start, and the end of the last
+    std::vector<std::int32_t> corners;
 };
 
 ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
@@ -238,16 +379,49 @@ ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
     const char* ext = fileExtension(name);
     if (strcmp(ext, ".obj") != 0) reportUnopenable(name, namedAt, "a mesh file name must end in \".obj\"");
     CHECK(!strcmp(ext,".obj"));
+    const std::string activity = "reading the mesh \"" + filename + "\"";
+    const MemoryActivity reading(activity.c_str());
     FILE* file = openRegularFile(name, namedAt);
     CHECK(file != NULL);
     {
         const std::unique_ptr<FILE, FileCloser> closeAtEnd(file);
         statements->text = readAllText(file);
     }
-    StatementReader(statements->text, filename.c_str(), statements->vertices, statements->corners, statements->faceStarts);
-    const std::vector<std::size_t>& starts = statements->faceStarts;
-    for (std::size_t face = 0; face + 1 < starts.size(); ++face)
-        triangleCount += static_cast<int>(starts[face + 1] - starts[face] - 2);
+    std::vector<Vec3f>& vertices = statements->vertices;
+    std::vector<std::int32_t>& corners = statements->corners;
+    MeshSink sink(vertices, corners);
+    ObjScanner(statements->text, filename.c_str(), sink).scan();
+    vertices.shrink_to_fit();
+    corners.shrink_to_fit();
+    std::size_t faces = 0;
+    for (const std::int32_t stored : corners) faces += startsFace(stored);
+    const std::size_t triangles = corners.size() - 2 * faces;
+    checkMeshFits(vertices.size(), triangles, namedAt);
+    triangleCount = static_cast<int>(triangles);
+}
+
+void ObjReader::checkMeshFits(std::size_t vertices, std::size_t triangles, const SourcePosition& namedAt) const {
+    const auto say = [&](const std::string& what) {
+        if (namedAt.known())
+            namedAt.report(what);
+        else
+            check::inputError(filename.c_str(), what);
+    };
+    const std::string mesh = "the mesh \"" + filename + "\" has ";
+    const bool countsFit = vertices < INT32_MAX && triangles <= INT_MAX;
+    if (!countsFit)
+        say(mesh + std::to_string(vertices) + " vertices and " + std::to_string(triangles) +
+            " triangles; at most 2147483646 and 2147483647 are read");
+    CHECK(countsFit);
+    const double needed = static_cast<double>(triangles) * kBuiltTriangleBytes + statements->text.size() +
+                          static_cast<double>(statements->vertices.size()) * sizeof(Vec3f) +
+                          static_cast<double>(statements->corners.size()) * sizeof(std::int32_t);
+    const MemoryLimit limit = memoryLimit();
+    const bool meshFits = needed <= static_cast<double>(limit.bytes);
+    if (!meshFits)
+        say(mesh + std::to_string(triangles) + " triangles, which need " + describeBytes(needed) + "; " +
+            limit.what + " is " + describeBytes(static_cast<double>(limit.bytes)));
+    CHECK(meshFits);
 }
 
 ObjReader::~ObjReader() = default;
@@ -255,17 +429,29 @@ ObjReader::~ObjReader() = default;
 int ObjReader::getVertexCount() const { return static_cast<int>(statements->vertices.size()); }
 
 void ObjReader::readTriangles(const TriangleSink& addTriangle) const {
+    const std::string activity = "building the mesh \"" + filename + "\"";
+    const MemoryActivity building(activity.c_str());
     const std::vector<Vec3f>& vertices = statements->vertices;
-    const std::vector<WrittenCorner>& corners = statements->corners;
-    const std::vector<std::size_t>& starts = statements->faceStarts;
+    const std::vector<std::int32_t>& corners = statements->corners;
     const long long vcount = static_cast<long long>(vertices.size());
-    for (std::size_t face = 0; face + 1 < starts.size(); ++face) {
-        const std::size_t first = starts[face];
-        const std::size_t end = starts[face + 1];
-        for (std::size_t k = first; k < end; ++k)
-            checkCorner(corners[k], k - first, vcount, statements->text, filename.c_str());
-        const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[corners[k].index - 1]; };
+    for (std::size_t first = 0; first < corners.size();) {
+        std::size_t end = first + 1;
+        while (end < corners.size() && !startsFace(corners[end])) ++end;
+        for (std::size_t k = first; k < end; ++k) checkCorner(k, k - first, vcount);
+        const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[vertexIndexOf(corners[k]) - 1]; };
         // The fan (1, k, k + 1) over the polygon.
         for (std::size_t k = first + 1; k + 1 < end; ++k) addTriangle(vertex(first), vertex(k), vertex(k + 1));
+        first = end;
     }
+}
+
+// Stops on a corner that names no vertex. The first three corners of a face
+// have the checks of the plain subset's three indices.
+void ObjReader::checkCorner(std::size_t cornerNumber, std::size_t cornerOfFace, long long vcount) const {
+    static const char* const kChecks[] = {"f0 > 0 && f0 <= vcount", "f1 > 0 && f1 <= vcount",
+                                          "f2 > 0 && f2 <= vcount", "corner > 0 && corner <= vcount"};
+    const long long index = vertexIndexOf(statements->corners[cornerNumber]);
+    if (index > 0 && index <= vcount) return;
+    reportStrayCorner(statements->text, filename.c_str(), cornerNumber, vcount);
+    check::fail(kChecks[cornerOfFace < 3 ? cornerOfFace : 3], __FILE__, __LINE__, __func__);
 }

@@ -4,16 +4,24 @@
 // colour, are allowed and dropped) and "f" faces whose corners are "a",
 // "a/b", "a//c" or "a/b/c" (only the vertex index a is used), 1-based or, when
 // negative, counted back from the latest vertex; vertices may follow faces.
-// Comments ("#" to the line end), blank lines, CRLF line ends and lines
+// Comments ("#" to the line end), blank lines, CRLF or CR line ends and lines
 // continued by a backslash are allowed; every other statement (vt, vn, vp, o,
 // g, s, usemtl, mtllib, l, p, ...) is ignored. A face of n > 3 corners
-// becomes the fan of triangles (1, k, k + 1). A file of only "v x y z" and
-// "f i j k" lines is read as the plain subset always was.
+// becomes the fan of triangles (1, k, k + 1).
+//
+// Records are read as the plain subset's character-by-character reader reads
+// them (see the scanner in obj_reader.cpp): a keyword may touch its number
+// ("f1 2 3"), a record may follow the previous one's last number on the same
+// line, its numbers may run over line ends, and characters that start no
+// record (a NUL, a form feed) are passed over.
 //
 // The file is read once, whole. Every refusal (a coordinate or corner that
 // is not a number, a face of fewer than three corners, a vertex index that
-// is zero or names no vertex) is reported with the file, line and column.
+// is zero or names no vertex) is reported with the file, line and column; a
+// mesh whose triangles would need more memory than the program may have is
+// refused at the place that names it, before any triangle is built.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +50,10 @@ public:
 
 private:
     struct Statements;
+
+    // Stops, at `namedAt`, on counts beyond an int or triangles that cannot fit in memory.
+    void checkMeshFits(std::size_t vertices, std::size_t triangles, const SourcePosition& namedAt) const;
+    void checkCorner(std::size_t cornerNumber, std::size_t cornerOfFace, long long vcount) const;
 
     std::string filename;  // the name in the messages' positions
     std::unique_ptr<Statements> statements;

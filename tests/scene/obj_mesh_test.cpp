@@ -123,6 +123,49 @@ TEST(SceneMeshes, ReadsWhatCommonLoadersRead) {
     }
 }
 
+// Records as a character-by-character reader with "%f" and "%d" scans them:
+// once a line begins with a record, every 'v' or 'f' outside a number starts
+// one, whose numbers run over line ends; other characters start nothing.
+// Each file beside the same triangles written by hand in the plain subset.
+TEST(SceneMeshes, ReadsRecordsAsTheCharacterScanReadsThem) {
+    const TemporaryDirectory dir;
+    const std::string v3 = kTriangleVertices;
+    const std::string v4 = v3 + "v 1 1 1\n";
+    const struct {
+        const char* form;
+        std::string content;
+        std::string plain;
+    } cases[] = {
+        {"keywords touching their numbers", "v0 0 0\nv1 0 0\nv0 1 0\nf1 2 3\n", v3 + "f 1 2 3\n"},
+        {"signed and bare-point numbers touching", "v-0.5 0 0\nv.5 0 0\nv+1 1 1\nf-3 +2 -1\n",
+         "v -0.5 0 0\nv 0.5 0 0\nv 1 1 1\nf 1 2 3\n"},
+        {"a face touching the previous number", v4 + "f1 2 4f1 2 4\n", v4 + "f 1 2 4\nf 1 2 4\n"},
+        {"vertices touching the previous number", "v 0 0 0v 1 0 0v 0 1 0\nf 1 2 3\n", v3 + "f 1 2 3\n"},
+        {"CR-only line ends", "v 0 0 0\rv 1 0 0\rv 0 1 0\r# a leaf\rf 1 2 3\rf 3 2 1\r",
+         v3 + "f 1 2 3\nf 3 2 1\n"},
+        {"a corner after a lone CR is on the next line", v4 + "f 1 2 3\r4\r", v4 + "f 1 2 3\n"},
+        {"form feeds", "v 0 0 0\fv 1 0 0\n\fv 0 1 0\n\ff 1 2 3\f\n", v3 + "f 1 2 3\n"},
+        {"a NUL before a vertex", std::string("\0v 0 0 0\n", 9) + "v 1 0 0\nv 0 1 0\nf 1 2 3\n", v3 + "f 1 2 3\n"},
+        {"a NUL between faces", v3 + std::string("f 1 2 3\0f 3 2 1\n", 16), v3 + "f 1 2 3\nf 3 2 1\n"},
+        {"a vertex over three lines, a face over two", "v 0\n0\n0\nv 1 0 0\nv 0 1 0\nf 1\n2 3\n", v3 + "f 1 2 3\n"},
+        {"a record after one that ran over a line end", "v 0 0\n0 v 1 0 0\nv 0 1 0\nf 1 2\n3 f 3 2 1\n",
+         v3 + "f 1 2 3\nf 3 2 1\n"},
+        {"two records on one line", "v 0 0 0 v 1 0 0\nv 0 1 0 f 1 2 3\n", v3 + "f 1 2 3\n"},
+        {"a record after a polygon on its line", v4 + "f 1 2 4 3 f 3 2 1\n", v4 + "f 1 2 4\nf 1 4 3\nf 3 2 1\n"},
+        {"what follows a third corner without a blank starts nothing", v4 + "f 1 2 3.4 x4\n", v4 + "f 1 2 3\n"},
+        {"a line that begins with a stray number", v4 + "f 1 2 3\n4 f 3 2 1\n", v4 + "f 1 2 3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const ParseOutcome outcome = parseScene(meshScene(dir.write("form.obj", c.content)));
+        ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
+        const ParseOutcome plain = parseScene(meshScene(dir.write("plain.obj", c.plain)));
+        ASSERT_FALSE(plain.stopped) << plain.expression;
+        EXPECT_EQ(printed(*meshOf(*outcome.scene)), printed(*meshOf(*plain.scene)));
+        EXPECT_EQ(outcome.located, "");
+    }
+}
+
 // Exported files from Debian's minetest-data package (see README.md beside
 // this test): Blender's output with comments, mtllib, o, g, usemtl, s, vt and
 // vn statements and v/t/n corners; the torch's faces are quads.
@@ -154,7 +197,7 @@ TEST(SceneMeshes, RefusesWhatNoLoaderCanReadAtItsPlace) {
     const struct {
         std::string content;
         const char* expression;
-        const char* located;  // after "<mesh file>:"
+        std::string located;  // after "<mesh file>:"
     } cases[] = {
         {v3 + "f 0 1 2\n", "f0 > 0 && f0 <= vcount", "4:3: vertex index 0 names no vertex: indices count from 1\n"},
         {v3 + "f 1 4 2\n", "f1 > 0 && f1 <= vcount", "4:5: vertex index 4 names no vertex: the file has 3 vertices\n"},
@@ -180,6 +223,19 @@ TEST(SceneMeshes, RefusesWhatNoLoaderCanReadAtItsPlace) {
         {v3 + "f 1/1/1/1 2 3\n", "isCorner",
          "4:3: expected a face corner (v, v/t, v//n or v/t/n with integers), found \"1/1/1/1\"\n"},
         {v3 + "f 1 2 \\\n 0\n", "f2 > 0 && f2 <= vcount", "5:2: vertex index 0 names no vertex: indices count from 1\n"},
+        // Whatever a message quotes is shown whole, control characters written out.
+        {std::string("v 0 0\0x 1\n", 10), "isNumber", "1:5: expected a number as coordinate of the vertex, found \"0\\x00x\"\n"},
+        {"v 0 " + std::string(50, 'x') + "\n", "isNumber",
+         "1:5: expected a number as coordinate of the vertex, found \"" + std::string(40, 'x') + "\"...\n"},
+        // Numbers run over line ends, so a short record meets the next line.
+        {"v 0 0\nvt 0 0\n", "isNumber", "2:1: expected a number as coordinate of the vertex, found \"vt\"\n"},
+        {v3 + "f1 2\nf 1 2 3\n", "isCorner",
+         "5:1: expected a face corner (v, v/t, v//n or v/t/n with integers), found \"f\"\n"},
+        {v3 + "f 1 2 3f1 2\n", "cornerCount >= 3", "4:8: a face needs at least three corners, found 2\n"},
+        // Lines counted at every line end, a lone CR too.
+        {"v 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 4\r", "f2 > 0 && f2 <= vcount",
+         "4:7: vertex index 4 names no vertex: the file has 3 vertices\n"},
+        {v3 + "f 1 2 3f1 2 -9\n", "f2 > 0 && f2 <= vcount", "4:13: relative vertex index -9 reaches before the first vertex\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
