@@ -1,7 +1,6 @@
 #include "scene/obj_attributes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -9,13 +8,14 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// A finite number filling the whole word.
+// A number filling the whole word, as "%f" reads one (so "nan" and "inf"
+// too: such a normal leaves its faces flat).
 bool parseNumber(std::string_view word, float& value) {
     if (word.empty() || word.size() > 64) return false;
     const std::string copy(word);
     char* end = nullptr;
     value = std::strtof(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size() && std::isfinite(value);
+    return end == copy.c_str() + copy.size();
 }
 
 // An optionally signed decimal integer filling the whole word; beyond the
@@ -59,45 +59,54 @@ std::vector<Word> wordsOf(const std::string& text, std::size_t start, std::size_
 
 }  // namespace
 
-ObjAttributes::ObjAttributes(const std::string& text, const char* name) : text(text), name(name), lines(text) {
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::vector<Word> words = wordsOf(text, start, end);
-        const std::string_view keyword = words.empty() ? std::string_view() : words[0].text;
-        const auto numbers = [&](std::size_t wanted, std::size_t required, float* values) {
-            for (std::size_t i = 1; i < words.size() && i <= wanted; ++i) {
-                const bool read = parseNumber(words[i].text, values[i - 1]);
-                CHECK_INPUT(read, lines.at(name, words[i].offset),
-                            "expected a number, found \"" + std::string(words[i].text) + "\"");
-            }
-            CHECK_INPUT(words.size() > required, lines.at(name, words[0].offset),
-                        "\"" + std::string(keyword) + "\" needs " + std::to_string(required) + " numbers, found " +
-                            std::to_string(words.size() - 1));
-        };
-        if (keyword == "vn") {
-            float xyz[3] = {0, 0, 0};
-            numbers(3, 3, xyz);
-            Vec3f n(xyz[0], xyz[1], xyz[2]);
-            n.Normalize();
-            normals.push_back(n);
-            normalOffsets.push_back(start);
-        } else if (keyword == "vt") {
-            float uvw[3] = {0, 0, 0};
-            numbers(3, 1, uvw);
-            coordinates.emplace_back(uvw[0], uvw[1]);
-            coordinateOffsets.push_back(start);
-        } else if (keyword == "mtllib") {
-            for (std::size_t i = 1; i < words.size(); ++i)
-                libraryNames.push_back(Named{std::string(words[i].text), words[i].offset,
-                                             lines.at(name, words[i].offset)});
-        } else if (keyword == "usemtl" && words.size() > 1) {
-            const std::size_t from = words[1].offset;
-            const std::size_t to = words.back().offset + words.back().text.size();
-            materialNames.push_back(Named{text.substr(from, to - from), start, lines.at(name, from)});
+ObjAttributes::ObjAttributes(const std::string& text, const char* name) : text(text), name(name) {}
+
+void ObjAttributes::readStatement(std::size_t start, std::size_t end) {
+    const std::vector<Word> words = wordsOf(text, start, end);
+    if (words.empty()) return;
+    const std::string_view keyword = words[0].text;
+    const auto numbers = [&](std::size_t wanted, std::size_t required, float* values) {
+        for (std::size_t i = 1; i < words.size() && i <= wanted; ++i) {
+            const bool read = parseNumber(words[i].text, values[i - 1]);
+            CHECK_INPUT(read, positionOf(words[i].offset),
+                        "expected a number, found \"" + std::string(words[i].text) + "\"");
         }
-        start = end + 1;
+        CHECK_INPUT(words.size() > required, positionOf(words[0].offset),
+                    "\"" + std::string(keyword) + "\" needs " + std::to_string(required) + " numbers, found " +
+                        std::to_string(words.size() - 1));
+    };
+    if (keyword == "vn") {
+        float xyz[3] = {0, 0, 0};
+        numbers(3, 3, xyz);
+        Vec3f n(xyz[0], xyz[1], xyz[2]);
+        n.Normalize();
+        normals.push_back(n);
+        normalOffsets.push_back(start);
+    } else if (keyword == "vt") {
+        float uvw[3] = {0, 0, 0};
+        numbers(3, 1, uvw);
+        coordinates.emplace_back(uvw[0], uvw[1]);
+        coordinateOffsets.push_back(start);
+    } else if (keyword == "mtllib") {
+        for (std::size_t i = 1; i < words.size(); ++i)
+            libraryNames.push_back(Named{std::string(words[i].text), words[i].offset});
+    } else if (keyword == "usemtl" && words.size() > 1) {
+        const std::size_t from = words[1].offset;
+        const std::size_t to = words.back().offset + words.back().text.size();
+        materialNames.push_back(Named{text.substr(from, to - from), from});
     }
+}
+
+SourcePosition ObjAttributes::positionOf(std::size_t offset) const {
+    if (lineStarts.empty()) {
+        lineStarts.push_back(0);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+                lineStarts.push_back(i + 1);
+    }
+    const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
+    const std::size_t line = static_cast<std::size_t>(next - lineStarts.begin());
+    return SourcePosition{name, static_cast<int>(line), static_cast<int>(offset - lineStarts[line - 1] + 1)};
 }
 
 const ObjAttributes::Named* ObjAttributes::materialAt(std::size_t offset) const {
@@ -113,7 +122,7 @@ int ObjAttributes::resolve(long long written, const std::vector<std::size_t>& of
         static_cast<long long>(std::lower_bound(offsets.begin(), offsets.end(), cornerOffset) - offsets.begin());
     const long long index = written < 0 ? before + written : written - 1;
     const long long count = static_cast<long long>(offsets.size());
-    CHECK_INPUT(index >= 0 && index < count, lines.at(name, numberOffset),
+    CHECK_INPUT(index >= 0 && index < count, positionOf(numberOffset),
                 written < 0 ? "relative " + std::string(what) + " number " + std::to_string(written) +
                                   " reaches before the first"
                             : std::string(what) + " number " + std::to_string(written) +

@@ -16,7 +16,6 @@
 #include "base/source_position.h"
 #include "geometry/triangle_corners.h"
 #include "math/vectors.h"
-#include "scene/text_file.h"
 
 class ObjAttributes {
 public:
@@ -24,13 +23,18 @@ public:
     struct Named {
         std::string name;
         std::size_t offset;
-        SourcePosition at;
     };
 
-    // Reads the statements; a number that cannot be read stops the program
-    // at its line and column. `name` names the file in messages and must
-    // outlive this object.
+    // `text` is the file's; `name` names it in messages. Both must outlive
+    // this object.
     ObjAttributes(const std::string& text, const char* name);
+
+    // Reads the statement in text[start, end) if it is one of these; a
+    // number that cannot be read stops the program at its line and column.
+    void readStatement(std::size_t start, std::size_t end);
+
+    // Whether the file holds any of these statements.
+    bool any() const { return hasNormals() || hasCoordinates() || !materialNames.empty() || !libraryNames.empty(); }
 
     bool hasNormals() const { return !normals.empty(); }
     bool hasCoordinates() const { return !coordinates.empty(); }
@@ -47,6 +51,9 @@ public:
     // before the first.
     const Named* materialAt(std::size_t offset) const;
 
+    // Where byte `offset` of the text stands (lines end at LF, CRLF or a lone CR).
+    SourcePosition positionOf(std::size_t offset) const;
+
 private:
     // The normal (0-based, or -1 for none) or coordinate one corner names.
     int normalOf(std::size_t cornerOffset) const;
@@ -58,11 +65,11 @@ private:
 
     const std::string& text;
     const char* name;
-    LineIndex lines;
     std::vector<Vec3f> normals;
     std::vector<std::size_t> normalOffsets;
     std::vector<Vec2f> coordinates;
     std::vector<std::size_t> coordinateOffsets;
     std::vector<Named> libraryNames;
     std::vector<Named> materialNames;
+    mutable std::vector<std::size_t> lineStarts;  // made on the first positionOf
 };

@@ -12,7 +12,10 @@
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
 #include "math/matrix.h"
+#include "base/file_suffix.h"
 #include "scene/expect_token.h"
+#include "scene/mesh_materials.h"
+#include "scene/named_file.h"
 #include "scene/obj_reader.h"
 #include "scene/scene_parser.h"
 
@@ -185,6 +188,8 @@ Triangle* SceneParser::parseTriangle() {
     return createWithSurface([&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
 }
 
+// "{" "obj_file" name ["use_mtl"] "}". The name is looked for beside the
+// scene when the working folder has nothing under it.
 Group* SceneParser::parseTriangleMesh() {
     const Reading reading(*this, "TriangleMesh");
     char filename[MAX_PARSER_TOKEN_LENGTH];
@@ -192,12 +197,65 @@ Group* SceneParser::parseTriangleMesh() {
     EXPECT_TOKEN("obj_file");
     getToken(filename);
     const SourcePosition nameAt = tokenAt;
-    EXPECT_TOKEN("}");
-    const ObjReader reader(filename, nameAt);
-    Group* mesh = keep(ownedObjects, std::make_unique<Group>(reader.getFaceCount()));
-    reader.readTriangles([&](const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-        mesh->addObject(
-            createWithSurface([&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); }));
+    char token[MAX_PARSER_TOKEN_LENGTH];
+    getToken(token);
+    const bool useMtl = !strcmp(token, "use_mtl");
+    if (useMtl) getToken(token);
+    if (strcmp(token, "}") != 0) reportExpected("\"}\"", token);
+    CHECK(!strcmp(token, "}"));
+
+    std::string path = filename;
+    if (endsWith(filename, ".obj")) {
+        const NamedFile located = locateNamedFile(filename, sourceName, false);
+        if (located.found()) path = located.path;
+        CHECK_INPUT(located.found() || located.tried.size() == 1, nameAt,
+                    "cannot open \"" + std::string(filename) + "\": no such file, tried " + located.triedText());
+    }
+    const ObjReader reader(path.c_str(), nameAt);
+    const int faces = reader.getFaceCount();
+    if (faces == 0) {
+        CHECK_INPUT(!traits->boundsEveryGroup, nameAt,
+                    "the mesh \"" + path + "\" holds no faces, and an empty group has no bounds for the grid");
+        SourcePosition{path.c_str()}.report("holds no faces");
+    }
+    MeshMaterials* materials = nullptr;
+    if (useMtl) {
+        meshMaterials.push_back(std::make_unique<MeshMaterials>(path));
+        materials = meshMaterials.back().get();
+        for (const ObjAttributes::Named& library : reader.attributes().libraries())
+            materials->readLibrary(library.name, reader.attributes().positionOf(library.offset));
+    }
+    Group* mesh = keep(ownedObjects, std::make_unique<Group>(faces));
+    TriangleCorners* corners = nullptr;  // one record per triangle, made for the first that needs one
+    int index = 0;
+    const ObjAttributes::Named* lastNamed = nullptr;
+    const MtlMaterial* entry = nullptr;
+    reader.readTrianglesWithCorners([&](const Vec3f& a, const Vec3f& b, const Vec3f& c,
+                                        const TriangleCorners* extra, const ObjAttributes::Named* named) {
+        if (materials != nullptr && named != lastNamed) {
+            lastNamed = named;
+            entry = named == nullptr ? nullptr
+                                     : materials->find(named->name, reader.attributes().positionOf(named->offset));
+        }
+        Triangle* triangle;
+        if (entry == nullptr)
+            triangle = createWithSurface([&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
+        else if (traits->colorMaterials)
+            triangle = keep(ownedObjects, std::make_unique<Triangle>(a, b, c, entry->diffuse));
+        else
+            triangle = keep(ownedObjects, std::make_unique<Triangle>(a, b, c, materials->materialOf(entry)));
+        // Texture coordinates matter only to a mesh's own materials.
+        if (extra != nullptr && (extra->hasNormals || materials != nullptr)) {
+            if (corners == nullptr) {
+                ownedCorners.push_back(std::make_unique<TriangleCorners[]>(faces));
+                corners = ownedCorners.back().get();
+            }
+            corners[index] = *extra;
+            corners[index].hasCoordinates = extra->hasCoordinates && materials != nullptr;
+            triangle->setCorners(&corners[index]);
+        }
+        mesh->addObject(triangle);
+        ++index;
     });
     return mesh;
 }

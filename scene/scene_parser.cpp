@@ -18,6 +18,7 @@
 #include "camera/camera_frame.h"
 #include "geometry/Group.h"
 #include "scene/expect_token.h"
+#include "scene/mesh_materials.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"
 

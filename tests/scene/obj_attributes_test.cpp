@@ -1,11 +1,13 @@
 // Normals, texture coordinates and materials of OBJ text: which corner
 // takes which, relative numbers, the usemtl in force at a face, and
-// numbers that name nothing refused at the corner.
+// numbers that name nothing refused at the corner. The text's lines are
+// handed over as the mesh reader's scan hands over its statements.
 
 #include "scene/obj_attributes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/check_capture.h"
@@ -24,6 +26,16 @@ void cornersOf(const std::string& text, const std::string& face, std::size_t off
     }
 }
 
+// Hands every line of the text to the attributes, as the scan would hand
+// over the lines that hold no record (they ignore the others anyway).
+void readLines(ObjAttributes& attributes, const std::string& text) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        attributes.readStatement(start, end);
+        start = end + 1;
+    }
+}
+
 const std::string kText =
     "mtllib one.mtl two.mtl\n"
     "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
@@ -37,7 +49,8 @@ const std::string kText =
     "f 1/1/1 2 3/3/3\n";
 
 TEST(ObjAttributes, CornersTakeTheirNormalsNormalisedAndCoordinates) {
-    const ObjAttributes attributes(kText, "mesh.obj");
+    ObjAttributes attributes(kText, "mesh.obj");
+    readLines(attributes, kText);
     std::size_t corners[3];
     TriangleCorners made;
     cornersOf(kText, "f 1/1/1", corners);
@@ -77,8 +90,8 @@ TEST(ObjAttributes, CornersTakeTheirNormalsNormalisedAndCoordinates) {
 
     ASSERT_EQ(attributes.libraries().size(), 2u);
     EXPECT_EQ(attributes.libraries()[1].name, "two.mtl");
-    EXPECT_EQ(attributes.libraries()[1].at.line, 1);
-    EXPECT_EQ(attributes.libraries()[1].at.column, 16);
+    EXPECT_EQ(attributes.positionOf(attributes.libraries()[1].offset).line, 1);
+    EXPECT_EQ(attributes.positionOf(attributes.libraries()[1].offset).column, 16);
 }
 
 TEST(ObjAttributes, NumbersThatNameNothingAndBadStatementsAreRefusedWhereWritten) {
@@ -102,7 +115,8 @@ TEST(ObjAttributes, NumbersThatNameNothingAndBadStatementsAreRefusedWhereWritten
         const std::string text = c.text;
         testing::internal::CaptureStderr();
         const std::string failed = test_support::failedCheck([&] {
-            const ObjAttributes attributes(text, "mesh.obj");
+            ObjAttributes attributes(text, "mesh.obj");
+            readLines(attributes, text);
             std::size_t corners[3];
             cornersOf(text, "f ", corners);
             TriangleCorners made;
