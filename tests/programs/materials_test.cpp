@@ -306,4 +306,30 @@ TEST_F(Materials, MistakesInMeshesAndTheirFilesAreSaidWithEveryPlaceTried) {
     }
 }
 
+TEST_F(Materials, LumenAndVoxelShadeCheckerboardsCellByCell) {
+    // A floor at z = 0.5 under a light straight above: every hit shows its
+    // cell's material at full light. Cell (0, 0, 0) is even (white, the
+    // second material), cell (1, 0, 0) odd (red, the first), and so on.
+    const std::string scene =
+        "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 4 }\n"
+        "Lights { numLights 1 DirectionalLight { direction 0 0 -1 color 1 1 1 } }\n"
+        "Background { color 0 0 1 ambientLight 0.5 0.5 0.5 }\n"
+        "Materials { numMaterials 3\n"
+        "  PhongMaterial { diffuseColor 1 0 0 }\n"
+        "  PhongMaterial { diffuseColor 1 1 1 }\n"
+        "  Checkerboard { materialIndex 0 materialIndex 1 size 1 } }\n"
+        "Group { num_objects 1 MaterialIndex 2 Plane { normal 0 0 1 offset 0.5 } }\n";
+    for (const char* program : {"lumen", "voxel"}) {
+        SCOPED_TRACE(program);
+        const auto picture = render(program, scene);
+        ASSERT_NE(picture, nullptr);
+        // No ambient light on a checkerboard: its own colour is black.
+        EXPECT_EQ(bytesAt(*picture, pixelOf(0.5f), pixelOf(0.5f)), (Bytes{255, 255, 255}));
+        EXPECT_EQ(bytesAt(*picture, pixelOf(1.5f), pixelOf(0.5f)), (Bytes{255, 0, 0}));
+        EXPECT_EQ(bytesAt(*picture, pixelOf(-0.5f), pixelOf(0.5f)), (Bytes{255, 0, 0}));
+        EXPECT_EQ(bytesAt(*picture, pixelOf(-0.5f), pixelOf(-1.5f)), (Bytes{255, 0, 0}));
+        EXPECT_EQ(bytesAt(*picture, pixelOf(1.5f), pixelOf(1.5f)), (Bytes{255, 255, 255}));
+    }
+}
+
 }  // namespace
