@@ -40,18 +40,20 @@ const char* kindOf(const Object3D& o) {
     return "object";
 }
 
-// The input-error line for an object that no cell can hold. Objects do not
-// know where the scene file wrote them, so the line names the object by its
-// kind and box.
-void reportUnboundedBox(const Object3D& o, const BoundingBox& box) {
+// The input-error line for an object that no cell can hold: it names the
+// object by its kind and box.
+std::string unboundedBox(const Object3D& o, const BoundingBox& box) {
     std::ostringstream what;
     Vec3f lo = box.getMin(), hi = box.getMax();
     what << "a " << kindOf(o) << " whose bounding box is not finite: (" << lo.x() << ' ' << lo.y() << ' ' << lo.z()
          << ") -> (" << hi.x() << ' ' << hi.y() << ' ' << hi.z() << ")";
-    if (o.sourcePosition().known())
-        o.sourcePosition().report(what.str());
-    else
-        check::inputError(check::programName(), what.str());
+    return what.str();
+}
+
+// Where the scene wrote the object, or the run as a whole for an object made
+// by the program itself.
+SourcePosition placeOf(const Object3D& o) {
+    return o.sourcePosition().known() ? o.sourcePosition() : SourcePosition{check::programName()};
 }
 
 }  // namespace
@@ -98,8 +100,9 @@ void Grid::listGroup(Group* group) {
 void Grid::listObject(Object3D* o) {
     BoundingBox box = o->getBoundingBox();
     const bool boxIsFinite = isFinite(box.getMin()) && isFinite(box.getMax());
-    if (!boxIsFinite) reportUnboundedBox(*o, box);
-    CHECK(boxIsFinite);
+    CHECK_INPUT(boxIsFinite, placeOf(*o), unboundedBox(*o, box));
+    if (const auto* transform = dynamic_cast<const Transform*>(o); transform != nullptr && transform->isSingular())
+        placeOf(*o).report("warning: the transform's matrix is singular: its object cannot be seen");
     CellRange range = cellRangeOf(box);
     int tests = o->intersectionTestCount();
     bool oneCell = range.i0 == range.i1 && range.j0 == range.j1 && range.k0 == range.k1;

@@ -1,5 +1,7 @@
 #include "base/check.h"
 
+#include "base/source_position.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -82,13 +84,17 @@ void inputError(const char* file, int line, int column, const std::string& what)
         report("%s: %s\n", file, what.c_str());
 }
 
-void inputError(const char* file, const std::string& what) { inputError(file, 0, 0, what); }
+void inputError(const SourcePosition& at, const std::string& what) {
+    if (at.known()) inputError(at.file, at.line, at.column, what);
+}
 
-void argumentError(int n, const std::string& what) {
+void inputError(Argument at, const std::string& what) {
     flushOutput();
     if (!reporting) return;
-    report("%s: argument %d: %s\n", shownName(), n, what.c_str());
+    report("%s: argument %d: %s\n", shownName(), at.n, what.c_str());
 }
+
+void inputError(Program, const std::string& what) { inputError(shownName(), 0, 0, what); }
 
 void fail(const char* expression, const char* file, int line, const char* function) {
     flushOutput();
@@ -96,11 +102,12 @@ void fail(const char* expression, const char* file, int line, const char* functi
     finish(Failure{expression, file, line, function, 1});
 }
 
-void failLimit(const char* expression, double asked, double limit, const char* what, const char* file, int line,
-               const char* function) {
-    flushOutput();
-    if (reporting) report("%s: asked for %.0f %s; at most %.0f are accepted\n", shownName(), asked, what, limit);
-    fail(expression, file, line, function);
+void fail(const char* expression, const Site& site) { fail(expression, site.file, site.line, site.function); }
+
+std::string tooMany(const char* what, double value, double limit) {
+    char figures[80];
+    std::snprintf(figures, sizeof figures, ": %.0f, at most %.0f", value, limit);
+    return std::string("too many ") + what + figures;
 }
 
 void stop(int status) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct SourcePosition;  // base/source_position.h
+
 namespace check {
 
 struct Failure {
@@ -34,22 +36,60 @@ const char* programName();
 // failing check is the common, expected outcome.
 void setReporting(bool on);
 
+// A place in the program's source, as a check report names it. As a default
+// argument, Site::here() is the place of the call: a helper that checks input
+// for its callers reports each check where the caller stands.
+struct Site {
+    const char* file;
+    int line;
+    const char* function;
+
+    static Site here(const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                     const char* function = __builtin_FUNCTION()) {
+        return Site{file, line, function};
+    }
+};
+
+// Where a mistake in the input stands, besides a SourcePosition (a place in a
+// file, or with line 0 a whole file): the command line's n-th argument, or the
+// run as a whole.
+struct Argument {
+    int n;
+};
+struct Program {};
+
 // A mistake in the user's input, said in plain words on one line of standard
 // error before the check report that follows it:
 //   "<file>:<line>:<column>: <what>" (line and column 1-based, column in bytes),
 //   "<file>: <what>" where no line applies (line 0),
-//   "<program>: argument <n>: <what>" for the command line's n-th argument.
+//   "<program>: argument <n>: <what>" for the command line's n-th argument,
+//   "<program>: <what>" for the run as a whole.
+// Nothing for a position that is not known. Also used alone, for a warning.
+void inputError(const SourcePosition& at, const std::string& what);
+void inputError(Argument at, const std::string& what);
+void inputError(Program, const std::string& what);
 void inputError(const char* file, int line, int column, const std::string& what);
-void inputError(const char* file, const std::string& what);
-void argumentError(int n, const std::string& what);
 
 [[noreturn]] void fail(const char* expression, const char* file, int line, const char* function);
+[[noreturn]] void fail(const char* expression, const Site& site);
 
-// A count or size read from input that exceeds its limit: the report is
-// preceded by a line saying what was asked for, "<program>: asked for
-// <asked> <what>; at most <limit> are accepted".
-[[noreturn]] void failLimit(const char* expression, double asked, double limit, const char* what,
-                            const char* file, int line, const char* function);
+// The refusal of CHECK_INPUT: the plain line at `where`, then the check report.
+template <class Where>
+[[noreturn]] void failInput(const Where& where, const std::string& what, const char* expression, const Site& site) {
+    inputError(where, what);
+    fail(expression, site);
+}
+
+// "too many <what>: <value>, at most <limit>", the plain line of a limit.
+std::string tooMany(const char* what, double value, double limit);
+
+// The test of CHECK_INPUT_LIMIT; `value` and `limit` compared in their own types.
+template <class Value, class Limit, class Where>
+void checkLimit(const Value& value, const Limit& limit, const Where& where, const char* what,
+                const char* expression, const Site& site) {
+    if (value <= limit) return;
+    failInput(where, tooMany(what, static_cast<double>(value), static_cast<double>(limit)), expression, site);
+}
 
 // Ends the program with `status` without a check report (standard output is
 // flushed first). Used where a message already said what went wrong.
@@ -91,9 +131,20 @@ private:
 #define CHECK(expr) \
     ((expr) ? static_cast<void>(0) : ::check::fail(#expr, __FILE__, __LINE__, __func__))
 
+#define CHECK_SITE_HERE (::check::Site{__FILE__, __LINE__, __func__})
+
+// A check on the user's input: when `expr` fails, `what` (a string, put
+// together only then) is said at `where` (a SourcePosition, check::Argument or
+// check::Program), and the check report with the expression follows.
+#define CHECK_INPUT(expr, where, what) \
+    ((expr) ? static_cast<void>(0) : ::check::failInput((where), (what), #expr, CHECK_SITE_HERE))
+
 // Refuses a count or size read from input beyond its limit before anything
-// is allocated for it; the check's expression is "value <= limit".
-#define CHECK_LIMIT(value, limit, what)                                                                 \
-    ((value) <= (limit) ? static_cast<void>(0)                                                          \
-                        : ::check::failLimit(#value " <= " #limit, static_cast<double>(value),           \
-                                             static_cast<double>(limit), what, __FILE__, __LINE__, __func__))
+// is allocated for it: "<where>: too many <what>: <value>, at most <limit>",
+// then the report of the check "value <= limit". `value` is evaluated once.
+#define CHECK_INPUT_LIMIT(value, limit, where, what) \
+    ::check::checkLimit((value), (limit), (where), (what), #value " <= " #limit, CHECK_SITE_HERE)
+
+// A limit on what the program builds, where no file or argument is at fault
+// (the pixels of an image, the entries of a grid): said for the run as a whole.
+#define CHECK_LIMIT(value, limit, what) CHECK_INPUT_LIMIT(value, limit, ::check::Program{}, what)

@@ -24,7 +24,7 @@ RegularFile openRegularForReading(const char* name) {
         close(descriptor);
         return opened;
     }
-    opened.file = fdopen(descriptor, "r");
+    opened.file.reset(fdopen(descriptor, "r"));
     if (opened.file == nullptr) {
         opened.error = errno;
         close(descriptor);

@@ -7,12 +7,19 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <memory>
+
+// Closes the stream it owns: a file is closed also when a check stops a
+// reader by throwing (tests, fuzzers).
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<FILE, FileCloser>;
 
 struct RegularFile {
-    FILE* file = nullptr;  // open for reading; null when refused
-    int error = 0;         // when refused: the errno of the step that failed, or 0 ...
-    mode_t mode = 0;       // ... for a file that is not regular, of this type
+    OwnedFile file;    // open for reading; null when refused
+    int error = 0;     // when refused: the errno of the step that failed, or 0 ...
+    mode_t mode = 0;   // ... for a file that is not regular, of this type
 };
 
-// The caller closes the file; each reader words its own refusal.
 RegularFile openRegularForReading(const char* name);

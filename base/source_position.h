@@ -19,17 +19,5 @@ struct SourcePosition {
     // One line on standard error, "<file>:<line>:<column>: <what>" (or
     // "<file>: <what>" without a line), before the check report that follows
     // it. Nothing for a position that is not known.
-    void report(const std::string& what) const {
-        if (known()) check::inputError(file, line, column, what);
-    }
+    void report(const std::string& what) const { check::inputError(*this, what); }
 };
-
-// A check on the user's input: when `expr` fails, `what` (evaluated only then)
-// is reported at `position`, and the check report with the expression follows.
-#define CHECK_INPUT(expr, position, what)                             \
-    do {                                                              \
-        if (!(expr)) {                                                \
-            (position).report(what);                                  \
-            ::check::fail(#expr, __FILE__, __LINE__, __func__);       \
-        }                                                             \
-    } while (0)

@@ -1,10 +1,13 @@
 // Reading OBJ meshes of about 100,000 triangles (a 224 x 224 height field):
 // in the plain subset ("v x y z", "f i j k") and as modelling programs
 // export them (comments, vt and vn statements, v/t/n corners). One
-// iteration reads the file and hands out every triangle.
+// iteration reads the file and hands out every triangle. The counter
+// reader_bytes_per_triangle is the heap the reader holds while the triangles
+// are built (the text, the vertices, the corners), per triangle.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -50,6 +53,12 @@ std::string writeHeightField(bool exported) {
     return name;
 }
 
+// Bytes of heap in use, small blocks and mapped ones.
+double heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
 void readMesh(benchmark::State& state, bool exported) {
     const std::string name = writeHeightField(exported);
     if (name.empty()) {
@@ -66,6 +75,9 @@ void readMesh(benchmark::State& state, bool exported) {
             ++triangles;
         });
     }
+    const double before = heapInUse();
+    const ObjReader held(name.c_str(), namedAt);
+    state.counters["reader_bytes_per_triangle"] = (heapInUse() - before) / held.getFaceCount();
     std::remove(name.c_str());
     state.SetItemsProcessed(state.iterations() * triangles);
     state.counters["triangles"] = triangles;

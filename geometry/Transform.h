@@ -20,6 +20,9 @@ public:
     void paint() override;
 #endif
     int intersectionTestCount() const override { return obj->intersectionTestCount(); }
+    // A singular matrix flattens the object: no ray can see it, and one that
+    // reaches it stops the program.
+    bool isSingular() const { return !invertible; }
 
 private:
     Matrix mat;

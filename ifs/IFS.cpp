@@ -11,27 +11,23 @@
 #include "ifs/rand48.h"
 
 IFS::IFS(const char* filename) {
-    DescriptionReader description(filename);
-    FILE* file = description.file();
-    CHECK(file != NULL);  // the reader said why
+    DescriptionReader description(filename, openInput(filename, nullptr, "description").get());
     long long count = 0;
     int scanned = description.readWholeNumber(count);
-    if (scanned != 1) description.report("expected the number of maps, found " + description.found());
-    CHECK(scanned == 1);
-    if (count > MAX_MAPS) description.report("too many maps: " + std::to_string(count));
-    CHECK_LIMIT(count, MAX_MAPS, "maps");
+    CHECK_INPUT(scanned == 1, description.at(), "expected the number of maps, found " + description.found());
+    CHECK_INPUT_LIMIT(count, MAX_MAPS, description.at(), "maps");
     num_transforms = static_cast<int>(std::max(count, 0LL));
-    if (num_transforms < 1) description.report("the number of maps must be at least 1, not " + std::to_string(count));
-    CHECK(num_transforms >= 1);
+    CHECK_INPUT(num_transforms >= 1, description.at(),
+                "the number of maps must be at least 1, not " + std::to_string(count));
     for (int i = 0; i < num_transforms; i++) {
         float probability;
         scanned = description.readNumber(probability);
-        if (scanned != 1)
-            description.report(description.atEnd() ? "the file ends after map " + std::to_string(i) + " of the " +
-                                                         std::to_string(num_transforms) + " it announces"
-                                                   : "expected the probability of map " + std::to_string(i + 1) +
-                                                         ", found " + description.found());
-        CHECK(scanned == 1);  // the file holds fewer maps than it announces
+        // Fewer maps than announced: the file ends where a probability is due.
+        CHECK_INPUT(scanned == 1, description.at(),
+                    description.atEnd() ? "the file ends after map " + std::to_string(i) + " of the " +
+                                              std::to_string(num_transforms) + " it announces"
+                                        : "expected the probability of map " + std::to_string(i + 1) + ", found " +
+                                              description.found());
         probabilities.push_back(probability);
         transforms.emplace_back();
         description.readMap(transforms.back(), i + 1);

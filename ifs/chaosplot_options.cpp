@@ -16,14 +16,6 @@
 #include "base/file_suffix.h"
 #include "image/image.h"
 
-// A check on an argument: when it fails, the argument's line comes first.
-// `what` is only put together when the check fails.
-#define CHECK_ARGUMENT(condition, argument, what)                        \
-    do {                                                                 \
-        if (!(condition)) ::check::argumentError((argument), (what));    \
-        CHECK(condition);                                                \
-    } while (0)
-
 namespace {
 
 const char kUsage[] =
@@ -54,10 +46,8 @@ struct Option {
 // The argument after position i, which must exist.
 const char* nextArgument(int argc, char** argv, int& i, Option option) {
     i++;
-    if (i >= argc)
-        check::argumentError(option.position, std::string(argv[option.position]) + " needs " + option.needs +
-                                                  " after it");
-    CHECK(i < argc);
+    CHECK_INPUT(i < argc, check::Argument{option.position},
+                std::string(argv[option.position]) + " needs " + option.needs + " after it");
     return argv[i];
 }
 
@@ -74,7 +64,7 @@ long numberArgument(int argc, char** argv, int& i, Option option, bool& beyondLo
     const long value = std::strtol(text, &end, 10);
     beyondLong = errno == ERANGE;
     if (end == text || *end != '\0')
-        check::argumentError(i, "warning: " + quoted(text) + " is not a whole number; it is read as " +
+        check::inputError(check::Argument{i}, "warning: " + quoted(text) + " is not a whole number; it is read as " +
                                     std::to_string(value));
     return value;
 }
@@ -84,9 +74,9 @@ int intArgument(int argc, char** argv, int& i, Option option) {
     bool beyondLong = false;
     const long value = numberArgument(argc, argv, i, option, beyondLong);
     const bool fitsInt = !beyondLong && value >= INT_MIN && value <= INT_MAX;
-    CHECK_ARGUMENT(fitsInt, i,
-                   quoted(argv[i]) + " is beyond the numbers " + argv[option.position] + " takes (" +
-                       std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")");
+    CHECK_INPUT(fitsInt, check::Argument{i},
+                quoted(argv[i]) + " is beyond the numbers " + argv[option.position] + " takes (" +
+                    std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ")");
     return static_cast<int>(value);
 }
 
@@ -142,24 +132,21 @@ ChaosplotOptions parseOptions(int argc, char** argv) {
             check::stop(0);
         } else {
             std::printf("whoops error with command line argument %d: '%s'\n", i, argv[i]);
-            check::argumentError(i, "unknown option " + quoted(argv[i]) + " (chaosplot --help lists them)");
-            CHECK(0);
+            CHECK_INPUT(0, check::Argument{i}, "unknown option " + quoted(argv[i]) + " (chaosplot --help lists them)");
         }
     }
     return options;
 }
 
 void checkOptions(const ChaosplotOptions& options) {
-    if (options.input == NULL) check::inputError(check::programName(), "no description file: -input <file> is missing");
-    CHECK(options.input != NULL);
-    CHECK_ARGUMENT(options.width >= 1 && options.width <= 65535, options.widthArgument,
-                   "the width must be from 1 to 65535, not " + std::to_string(options.width));
-    CHECK_ARGUMENT(options.height >= 1 && options.height <= 65535, options.heightArgument,
-                   "the height must be from 1 to 65535, not " + std::to_string(options.height));
-    CHECK_ARGUMENT(options.points >= 0, options.pointsArgument,
-                   "the number of points cannot be negative: " + std::to_string(options.points));
-    if (options.points > MAX_POINTS) check::argumentError(options.pointsArgument, "too many points");
-    CHECK_LIMIT(options.points, MAX_POINTS, "points");
+    CHECK_INPUT(options.input != NULL, check::Program{}, "no description file: -input <file> is missing");
+    CHECK_INPUT(options.width >= 1 && options.width <= 65535, check::Argument{options.widthArgument},
+                "the width must be from 1 to 65535, not " + std::to_string(options.width));
+    CHECK_INPUT(options.height >= 1 && options.height <= 65535, check::Argument{options.heightArgument},
+                "the height must be from 1 to 65535, not " + std::to_string(options.height));
+    CHECK_INPUT(options.points >= 0, check::Argument{options.pointsArgument},
+                "the number of points cannot be negative: " + std::to_string(options.points));
+    CHECK_INPUT_LIMIT(options.points, MAX_POINTS, check::Argument{options.pointsArgument}, "points");
 }
 
 // The writer's checks make the report: an image without pixels is handed to
@@ -168,12 +155,12 @@ void checkOptions(const ChaosplotOptions& options) {
 void checkOutput(const ChaosplotOptions& options) {
     std::string why;
     if (options.output == NULL) {
-        check::inputError(check::programName(), "no output image: -output <name.tga> is missing");
+        check::inputError(check::Program{}, "no output image: -output <name.tga> is missing");
     } else if (!endsWith(options.output, ".tga")) {
-        check::argumentError(options.outputArgument,
+        check::inputError(check::Argument{options.outputArgument},
                              "the image name " + quoted(options.output) + " does not end in .tga");
     } else if (!(why = whyNotWritable(options.output)).empty()) {
-        check::argumentError(options.outputArgument, why);
+        check::inputError(check::Argument{options.outputArgument}, why);
     } else {
         return;
     }

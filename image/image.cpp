@@ -20,6 +20,7 @@
 #include "base/exclusive_file.h"
 #include "base/file_suffix.h"
 #include "base/pending_removal.h"
+#include "base/text_input.h"
 
 namespace {
 
@@ -63,12 +64,6 @@ void checkFileName(const char* filename, const char* suffix) {
     }
 }
 
-FILE* openForReading(const char* filename) {
-    FILE* file = std::fopen(filename, "rb");
-    CHECK(file != NULL);
-    return file;
-}
-
 // The file a write to `target` replaces: where a symbolic link points, so
 // that the link stays a link; the name itself for a new file.
 std::string replacedFile(const char* target) {
@@ -106,9 +101,8 @@ public:
         const std::string folder = folderOf(targetPath);
         int error = create(folder);
         FILE* file = stream;
-        if (file == NULL)
-            check::inputError(target, "cannot write the image in folder \"" + folder + "\": " + std::strerror(error));
-        CHECK(file != NULL);
+        CHECK_INPUT(file != NULL, SourcePosition{target},
+                    "cannot write the image in folder \"" + folder + "\": " + std::strerror(error));
         struct stat replaced;
         if (stat(targetPath.c_str(), &replaced) == 0) fchmod(fileno(file), replaced.st_mode & 07777);
     }
@@ -251,9 +245,9 @@ void Image::SavePPM(const char* filename) const {
     output.commit();
 }
 
-std::unique_ptr<Image> Image::LoadPPM(const char* filename) {
-    checkFileName(filename, ".ppm");
-    std::unique_ptr<FILE, int (*)(FILE*)> input(openForReading(filename), std::fclose);
+std::unique_ptr<Image> Image::LoadPPM(const char* filename, const SourcePosition& namedAt) {
+    CHECK(filename != NULL);
+    const OwnedFile input = openInput(filename, ".ppm", "image", namedAt);
     FILE* file = input.get();
     char tmp[100];
     readHeaderLine(file, tmp);
@@ -308,14 +302,14 @@ void Image::SaveTGA(const char* filename) const {
 
 void Image::CheckTGAName(const char* filename) {
     if (filename != NULL && !endsWith(filename, ".tga"))
-        check::inputError(filename, "an image file name must end in \".tga\"");
+        check::inputError(SourcePosition{filename}, "an image file name must end in \".tga\"");
     checkFileName(filename, ".tga");
     TemporaryFile probe(filename);  // removed again: creating it is the writer's test of the folder
 }
 
-std::unique_ptr<Image> Image::LoadTGA(const char* filename) {
-    checkFileName(filename, ".tga");
-    std::unique_ptr<FILE, int (*)(FILE*)> input(openForReading(filename), std::fclose);
+std::unique_ptr<Image> Image::LoadTGA(const char* filename, const SourcePosition& namedAt) {
+    CHECK(filename != NULL);
+    const OwnedFile input = openInput(filename, ".tga", "image", namedAt);
     FILE* file = input.get();
     int width = 0, height = 0;
     for (int i = 0; i < 18; i++) {

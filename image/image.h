@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/source_position.h"
 #include "math/vectors.h"
 
 class Image {
@@ -59,8 +60,10 @@ public:
     static void CheckTGAName(const char* filename);
 
     // Read exactly the variants the writers produce.
-    static std::unique_ptr<Image> LoadPPM(const char* filename);
-    static std::unique_ptr<Image> LoadTGA(const char* filename);
+    // `namedAt`, where known, is where the name was written, for the line
+    // that says why the file cannot be opened.
+    static std::unique_ptr<Image> LoadPPM(const char* filename, const SourcePosition& namedAt = {});
+    static std::unique_ptr<Image> LoadTGA(const char* filename, const SourcePosition& namedAt = {});
 
 private:
     // The pixels come from calloc: all bits zero is (0, 0, 0) in every

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/regular_file.h"
+#include "base/text_input.h"
 
 namespace {
 
@@ -244,13 +244,11 @@ TextureRead decodeTexture(const std::string& bytes, bool tgaName) {
 }
 
 TextureRead readTextureFile(const char* path) {
-    const RegularFile opened = openRegularForReading(path);
-    if (opened.file == nullptr)
-        return refused(opened.error != 0 ? std::strerror(opened.error) : "it is not a regular file");
-    const std::unique_ptr<FILE, int (*)(FILE*)> closeAtEnd(opened.file, std::fclose);
+    OpenedInput opened = tryOpenInput(path, nullptr, "texture");
+    if (opened.file == nullptr) return refused(opened.refusal);
     std::string bytes;
     char chunk[1 << 16];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, opened.file)) > 0;) bytes.append(chunk, got);
-    if (std::ferror(opened.file)) return refused("it cannot be read");
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, opened.file.get())) > 0;) bytes.append(chunk, got);
+    if (std::ferror(opened.file.get())) return refused("it cannot be read");
     return decodeTexture(bytes, hasTgaSuffix(path));
 }

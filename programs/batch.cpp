@@ -2,15 +2,13 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "base/check.h"
-#include "base/file_suffix.h"
+#include "base/text_input.h"
 #include "camera/Camera.h"
 #include "scene/batch_list.h"
 #include "scene/scene_parser.h"
-#include "scene/text_file.h"
 #include "shading/Material.h"
 #include "shading/light.h"
 #include "stats/raytracing_stats.h"
@@ -88,14 +86,7 @@ void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig
 
 void renderAll(const char* filename, const DriverConfig& config) {
     CHECK(filename != NULL);
-    const char* ext = fileExtension(filename);
-    if (std::strcmp(ext, ".txt") != 0) reportUnopenable(filename, {}, "a list file name must end in \".txt\"");
-    CHECK(!strcmp(ext,".txt"));
-    FILE* file = openRegularFile(filename, {});
-    CHECK(file != NULL);
-    const std::unique_ptr<FILE, int (*)(FILE*)> closeAtEnd(file, &std::fclose);
-
-    BatchList list(filename, file);
+    BatchList list(filename, openInput(filename, ".txt", "list").get());
     BatchList::Entry entry;
     for (long long position = 0; list.next(entry);)
         if (config.shard.includes(position++))

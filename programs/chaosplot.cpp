@@ -1,12 +1,14 @@
 // chaosplot: draws the attractor of an iterated function system by the chaos
 // game and writes it as a TGA image (options in ifs/chaosplot_options.h).
 
+#include "base/out_of_memory.h"
 #include "ifs/IFS.h"
 #include "ifs/chaosplot_options.h"
 #include "image/image.h"
 #include "programs/settings.h"
 
 int main(int argc, char** argv) {
+    reportOutOfMemory("drawing the attractor");
     const int threads = threadsSetting();
     ChaosplotOptions options = parseOptions(argc, argv);
     checkOptions(options);

@@ -19,7 +19,7 @@ const char* usageOf(CommandForms forms) {
 }
 
 [[noreturn]] void refuse(int n, const std::string& what, CommandForms forms) {
-    check::argumentError(n, what);
+    check::inputError(check::Argument{n}, what);
     std::fprintf(stderr, "usage: %s %s\n", check::programName(), usageOf(forms));
     check::stop(1);
 }

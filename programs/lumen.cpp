@@ -1,5 +1,6 @@
 // lumen: every scene of "scene_list.txt" ray-traced, with shadows, mirrors
 // and refraction.
+#include "base/out_of_memory.h"
 #include "programs/batch.h"
 
 #define LIST_FILE "scene_list.txt"
@@ -8,6 +9,7 @@
 #define MIN_WEIGHT 0.01f
 
 int main(int argc, char** argv) {
+    reportOutOfMemory("rendering the scenes");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
     const RenderLoopSettings loop{threadsSetting(), progressSetting()};
     const Shard shard = shardSetting();

@@ -1,4 +1,5 @@
 // silhouette: the depth image of the spheres of "scene4.txt".
+#include "base/out_of_memory.h"
 #include "programs/command_line.h"
 #include "programs/depth.h"
 #include "programs/settings.h"
@@ -8,6 +9,7 @@
 #define RESOLUTION 512
 
 int main(int argc, char** argv) {
+    reportOutOfMemory("rendering the scene");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Single);
     const RenderLoopSettings loop{threadsSetting(), progressSetting()};
     const bool named = line.sceneFile != nullptr;

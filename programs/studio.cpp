@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "base/out_of_memory.h"
 #include "image/image.h"
 #include "preview/glCanvas.h"
 #include "programs/command_line.h"
@@ -32,6 +33,7 @@ void renderFunction() {
 #define SCENE_FILE "scene2_bunny_mesh_5k.txt"
 
 int main(int argc, char** argv) {
+    reportOutOfMemory("showing the scene");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer);
     renderLoop = RenderLoopSettings{threadsSetting(), progressSetting()};
     GLCanvas::initializeToolkit(&argc, argv);

@@ -1,5 +1,6 @@
 // voxel: every scene of "scenelist.txt" ray-traced through a uniform grid,
 // with a statistics report per image.
+#include "base/out_of_memory.h"
 #include "programs/batch.h"
 
 #define LIST_FILE "scenelist.txt"
@@ -10,6 +11,7 @@
 #define CAST_SHADOWS 1
 
 int main(int argc, char** argv) {
+    reportOutOfMemory("rendering the scenes");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
     const RenderLoopSettings loop{threadsSetting(), progressSetting()};
     const Shard shard = shardSetting();

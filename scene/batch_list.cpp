@@ -49,5 +49,5 @@ bool BatchList::next(Entry& entry) {
 void BatchList::reportNoEntry() {
     std::string what = "nothing rendered: the list holds no \"RENDER\" word";
     if (!caseMismatch.empty()) what += " (words are compared in their letter case; found " + caseMismatch + ")";
-    check::inputError(name.c_str(), what);
+    check::inputError(SourcePosition{name.c_str()}, what);
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/source_position.h"
-#include "scene/text_file.h"
+#include "base/text_input.h"
 
 class BatchList {
 public:

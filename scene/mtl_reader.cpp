@@ -9,7 +9,7 @@
 
 #include "image/texture_file.h"
 #include "scene/named_file.h"
-#include "scene/text_file.h"
+#include "base/text_input.h"
 #include "shading/PhongMaterial.h"
 #include "shading/TexturedPhongMaterial.h"
 
@@ -174,13 +174,7 @@ void MtlLibrary::readText(const std::string& text, const std::string& path, cons
 }
 
 void MtlLibrary::read(const std::string& path, const std::string& shownName, const SourcePosition& namedAt) {
-    FILE* file = openRegularFile(path.c_str(), namedAt);
-    CHECK(file != NULL);
-    std::string text;
-    {
-        const std::unique_ptr<FILE, int (*)(FILE*)> closeAtEnd(file, std::fclose);
-        text = readAllText(file);
-    }
+    const std::string text = readAllText(openInput(path.c_str(), nullptr, "material library", namedAt).get());
     readText(text, path, shownName);
 }
 

@@ -1,6 +1,6 @@
 #include "scene/obj_attributes.h"
 
-#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -35,13 +35,12 @@ bool parseInteger(std::string_view word, long long& value) {
     return true;
 }
 
-// The words of the line from `start` to `end`, with their offsets; a '#'
-// at the start of a word ends the line.
 struct Word {
     std::string_view text;
     std::size_t offset;
 };
 
+// The words of text[start, end); a '#' at the start of a word ends them.
 std::vector<Word> wordsOf(const std::string& text, std::size_t start, std::size_t end) {
     std::vector<Word> words;
     for (std::size_t i = start; i < end;) {
@@ -57,84 +56,8 @@ std::vector<Word> wordsOf(const std::string& text, std::size_t start, std::size_
     return words;
 }
 
-}  // namespace
-
-ObjAttributes::ObjAttributes(const std::string& text, const char* name) : text(text), name(name) {}
-
-void ObjAttributes::readStatement(std::size_t start, std::size_t end) {
-    const std::vector<Word> words = wordsOf(text, start, end);
-    if (words.empty()) return;
-    const std::string_view keyword = words[0].text;
-    const auto numbers = [&](std::size_t wanted, std::size_t required, float* values) {
-        for (std::size_t i = 1; i < words.size() && i <= wanted; ++i) {
-            const bool read = parseNumber(words[i].text, values[i - 1]);
-            CHECK_INPUT(read, positionOf(words[i].offset),
-                        "expected a number, found \"" + std::string(words[i].text) + "\"");
-        }
-        CHECK_INPUT(words.size() > required, positionOf(words[0].offset),
-                    "\"" + std::string(keyword) + "\" needs " + std::to_string(required) + " numbers, found " +
-                        std::to_string(words.size() - 1));
-    };
-    if (keyword == "vn") {
-        float xyz[3] = {0, 0, 0};
-        numbers(3, 3, xyz);
-        Vec3f n(xyz[0], xyz[1], xyz[2]);
-        n.Normalize();
-        normals.push_back(n);
-        normalOffsets.push_back(start);
-    } else if (keyword == "vt") {
-        float uvw[3] = {0, 0, 0};
-        numbers(3, 1, uvw);
-        coordinates.emplace_back(uvw[0], uvw[1]);
-        coordinateOffsets.push_back(start);
-    } else if (keyword == "mtllib") {
-        for (std::size_t i = 1; i < words.size(); ++i)
-            libraryNames.push_back(Named{std::string(words[i].text), words[i].offset});
-    } else if (keyword == "usemtl" && words.size() > 1) {
-        const std::size_t from = words[1].offset;
-        const std::size_t to = words.back().offset + words.back().text.size();
-        materialNames.push_back(Named{text.substr(from, to - from), from});
-    }
-}
-
-SourcePosition ObjAttributes::positionOf(std::size_t offset) const {
-    if (lineStarts.empty()) {
-        lineStarts.push_back(0);
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-                lineStarts.push_back(i + 1);
-    }
-    const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
-    const std::size_t line = static_cast<std::size_t>(next - lineStarts.begin());
-    return SourcePosition{name, static_cast<int>(line), static_cast<int>(offset - lineStarts[line - 1] + 1)};
-}
-
-const ObjAttributes::Named* ObjAttributes::materialAt(std::size_t offset) const {
-    const auto after = std::upper_bound(materialNames.begin(), materialNames.end(), offset,
-                                        [](std::size_t at, const Named& named) { return at < named.offset; });
-    return after == materialNames.begin() ? nullptr : &*(after - 1);
-}
-
-int ObjAttributes::resolve(long long written, const std::vector<std::size_t>& offsets, std::size_t cornerOffset,
-                           std::size_t numberOffset, const char* what) const {
-    // A relative number counts back from the latest statement before the face.
-    const long long before =
-        static_cast<long long>(std::lower_bound(offsets.begin(), offsets.end(), cornerOffset) - offsets.begin());
-    const long long index = written < 0 ? before + written : written - 1;
-    const long long count = static_cast<long long>(offsets.size());
-    CHECK_INPUT(index >= 0 && index < count, positionOf(numberOffset),
-                written < 0 ? "relative " + std::string(what) + " number " + std::to_string(written) +
-                                  " reaches before the first"
-                            : std::string(what) + " number " + std::to_string(written) +
-                                  " names none: the file has " + std::to_string(count));
-    return static_cast<int>(index);
-}
-
-namespace {
-
-// The parts of a corner word "a", "a/b", "a//c" or "a/b/c" after a: the
-// texture number's and the normal number's text and offset (empty where
-// not given).
+// The texture and normal parts of the corner written at `offset` ("a",
+// "a/b", "a//c", "a/b/c"); empty where not given.
 struct CornerParts {
     Word texture{{}, 0};
     Word normal{{}, 0};
@@ -154,32 +77,124 @@ CornerParts partsAt(const std::string& text, std::size_t offset) {
     return parts;
 }
 
+bool isLineEnd(const std::string& text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+}
+
 }  // namespace
 
-int ObjAttributes::normalOf(std::size_t cornerOffset) const {
-    const Word part = partsAt(text, cornerOffset).normal;
-    long long written = 0;
-    if (part.text.empty() || !parseInteger(part.text, written)) return -1;
-    return resolve(written, normalOffsets, cornerOffset, part.offset, "normal");
+void ObjAttributes::Numbers::put(std::size_t cornerNumber, std::int32_t value) {
+    if (index.empty() && value < 0) return;
+    index.resize(cornerNumber, -1);
+    index.push_back(value);
 }
 
-int ObjAttributes::coordinateOf(std::size_t cornerOffset) const {
-    const Word part = partsAt(text, cornerOffset).texture;
-    long long written = 0;
-    if (part.text.empty() || !parseInteger(part.text, written)) return -1;
-    return resolve(written, coordinateOffsets, cornerOffset, part.offset, "texture coordinate");
+SourcePosition ObjAttributes::positionOf(const std::string& text, std::size_t offset) const {
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (isLineEnd(text, i)) {
+            ++line;
+            lineStart = i + 1;
+        }
+    return SourcePosition{name, line, static_cast<int>(offset - lineStart + 1)};
 }
 
-void ObjAttributes::fill(const std::size_t cornerOffsets[3], TriangleCorners& corners) const {
-    int normal[3], coordinate[3];
-    for (int i = 0; i < 3; ++i) {
-        normal[i] = normalOf(cornerOffsets[i]);
-        coordinate[i] = coordinateOf(cornerOffsets[i]);
+void ObjAttributes::readStatement(const std::string& text, std::size_t start, std::size_t end) {
+    const std::vector<Word> words = wordsOf(text, start, end);
+    if (words.empty()) return;
+    const std::string_view keyword = words[0].text;
+    const auto numbers = [&](std::size_t required, float* values) {
+        for (std::size_t i = 1; i < words.size() && i <= 3; ++i) {
+            const bool read = parseNumber(words[i].text, values[i - 1]);
+            CHECK_INPUT(read, positionOf(text, words[i].offset),
+                        "expected a number, found \"" + std::string(words[i].text) + "\"");
+        }
+        CHECK_INPUT(words.size() > required, positionOf(text, words[0].offset),
+                    "\"" + std::string(keyword) + "\" needs " + std::to_string(required) + " numbers, found " +
+                        std::to_string(words.size() - 1));
+    };
+    if (keyword == "vn") {
+        float xyz[3] = {0, 0, 0};
+        numbers(3, xyz);
+        Vec3f n(xyz[0], xyz[1], xyz[2]);
+        n.Normalize();
+        normals.push_back(n);
+    } else if (keyword == "vt") {
+        float uvw[3] = {0, 0, 0};
+        numbers(1, uvw);
+        coordinates.emplace_back(uvw[0], uvw[1]);
+    } else if (keyword == "mtllib") {
+        for (std::size_t i = 1; i < words.size(); ++i)
+            libraryNames.push_back(Named{std::string(words[i].text), words[i].offset, {}});
+    } else if (keyword == "usemtl" && words.size() > 1) {
+        const std::size_t from = words[1].offset;
+        const std::size_t to = words.back().offset + words.back().text.size();
+        materialNames.push_back(Named{text.substr(from, to - from), from, {}});
     }
-    corners.hasNormals = normal[0] >= 0 && normal[1] >= 0 && normal[2] >= 0;
-    if (corners.hasNormals)
-        for (int i = 0; i < 3; ++i) corners.normals[i] = normals[normal[i]];
-    corners.hasCoordinates = coordinate[0] >= 0 && coordinate[1] >= 0 && coordinate[2] >= 0;
-    if (corners.hasCoordinates)
-        for (int i = 0; i < 3; ++i) corners.coordinates[i] = coordinates[coordinate[i]];
+}
+
+void ObjAttributes::faceStart() {
+    if (!materialNames.empty()) {
+        faceMaterials.resize(faces, -1);
+        faceMaterials.push_back(static_cast<std::int32_t>(materialNames.size() - 1));
+    }
+    ++faces;
+}
+
+std::int32_t ObjAttributes::resolve(long long written, std::size_t count) {
+    const long long index = written < 0 ? static_cast<long long>(count) + written : written - 1;
+    if (written == 0 || index < 0) return -1;
+    // Perhaps beyond what is read so far: looked at once the whole file is read.
+    return index < INT32_MAX ? static_cast<std::int32_t>(index) : INT32_MAX;
+}
+
+void ObjAttributes::corner(const std::string& text, std::size_t offset) {
+    const CornerParts parts = partsAt(text, offset);
+    long long written = 0;
+    if (!parts.normal.text.empty() && parseInteger(parts.normal.text, written))
+        normalNumbers.put(corners, resolve(written, normals.size()));
+    if (!parts.texture.text.empty() && parseInteger(parts.texture.text, written))
+        coordinateNumbers.put(corners, resolve(written, coordinates.size()));
+    ++corners;
+}
+
+void ObjAttributes::finish(const std::string& text) {
+    // Both lists are in file order: one walk over the text places them all.
+    for (std::vector<Named>* list : {&libraryNames, &materialNames}) {
+        int line = 1;
+        std::size_t lineStart = 0, i = 0;
+        for (Named& named : *list) {
+            for (; i < named.offset; ++i)
+                if (isLineEnd(text, i)) {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            named.at = SourcePosition{name, line, static_cast<int>(named.offset - lineStart + 1)};
+        }
+    }
+    normalNumbers.index.shrink_to_fit();
+    coordinateNumbers.index.shrink_to_fit();
+    faceMaterials.shrink_to_fit();
+}
+
+const ObjAttributes::Named* ObjAttributes::materialOf(std::size_t face) const {
+    if (face >= faceMaterials.size() || faceMaterials[face] < 0) return nullptr;
+    return &materialNames[static_cast<std::size_t>(faceMaterials[face])];
+}
+
+void ObjAttributes::fill(std::size_t c0, std::size_t c1, std::size_t c2, TriangleCorners& made) const {
+    const std::size_t numbers[3] = {c0, c1, c2};
+    made.hasNormals = true;
+    made.hasCoordinates = true;
+    for (int i = 0; i < 3; ++i) {
+        std::int32_t n = normalNumbers.at(numbers[i]);
+        std::int32_t t = coordinateNumbers.at(numbers[i]);
+        if (n >= static_cast<long long>(normals.size())) n = -1;
+        if (t >= static_cast<long long>(coordinates.size())) t = -1;
+        made.hasNormals = made.hasNormals && n >= 0;
+        made.hasCoordinates = made.hasCoordinates && t >= 0;
+        if (n >= 0) made.normals[i] = normals[static_cast<std::size_t>(n)];
+        if (t >= 0) made.coordinates[i] = coordinates[static_cast<std::size_t>(t)];
+    }
 }

@@ -2,14 +2,18 @@
 // What an OBJ file says beyond its shape: vertex normals ("vn x y z"),
 // texture coordinates ("vt u [v [w]]"), the material libraries it names
 // ("mtllib a.mtl ...") and the materials its faces take ("usemtl NAME", the
-// name being the rest of the line). Read from the file's text, line by line
-// (a statement is a line whose first word is its keyword), beside the reader
-// of the mesh's shape, which hands over where each face corner is written:
-// the corner's normal and texture numbers ("a/b/c", "a//c", "a/b") are read
-// from there, counted as the vertex numbers are (from 1, or back from the
-// latest when negative).
+// name being the rest of the line). The mesh reader's scan hands over each
+// statement that is not a record, each face and each corner; a corner's
+// normal and texture numbers ("a/b/c", "a//c", "a/b") are read where it is
+// written and counted as the vertex numbers are: from 1, or back from the
+// latest statement before the face when negative; a number that names none
+// (0, beyond the list, or back before its start) gives the corner none, as
+// common loaders read it. What is kept needs no text: 4 bytes a corner for
+// each of the two numbers and 4 bytes a face for its material, only once the
+// file has given any.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,53 +27,52 @@ public:
     struct Named {
         std::string name;
         std::size_t offset;
+        SourcePosition at;  // set by finish()
     };
 
-    // `text` is the file's; `name` names it in messages. Both must outlive
-    // this object.
-    ObjAttributes(const std::string& text, const char* name);
+    // `name` names the file in messages and must outlive this object.
+    explicit ObjAttributes(const char* name) : name(name) {}
 
-    // Reads the statement in text[start, end) if it is one of these; a
+    // The scan's findings, in file order, with the text they are in. A
     // number that cannot be read stops the program at its line and column.
-    void readStatement(std::size_t start, std::size_t end);
+    void readStatement(const std::string& text, std::size_t start, std::size_t end);
+    void faceStart();
+    void corner(const std::string& text, std::size_t offset);
 
-    // Whether the file holds any of these statements.
-    bool any() const { return hasNormals() || hasCoordinates() || !materialNames.empty() || !libraryNames.empty(); }
+    // Once the scan is done: places the named statements in the text.
+    void finish(const std::string& text);
 
-    bool hasNormals() const { return !normals.empty(); }
-    bool hasCoordinates() const { return !coordinates.empty(); }
-
-    // Fills `corners` for the corners written at these three offsets:
-    // normals where all three give one, coordinates where all three give
-    // them. A normal or texture number that names none stops the program at
-    // the corner.
-    void fill(const std::size_t cornerOffsets[3], TriangleCorners& corners) const;
+    // Fills `corners` from corners number c0, c1 and c2 of the file: normals
+    // where all three give one, coordinates where all three give them.
+    void fill(std::size_t c0, std::size_t c1, std::size_t c2, TriangleCorners& corners) const;
 
     // The "mtllib" names, in file order.
     const std::vector<Named>& libraries() const { return libraryNames; }
-    // The "usemtl" statement in force at a face written at `offset`; null
-    // before the first.
-    const Named* materialAt(std::size_t offset) const;
-
-    // Where byte `offset` of the text stands (lines end at LF, CRLF or a lone CR).
-    SourcePosition positionOf(std::size_t offset) const;
+    // The "usemtl" statement in force at face number `face`; null before the first.
+    const Named* materialOf(std::size_t face) const;
 
 private:
-    // The normal (0-based, or -1 for none) or coordinate one corner names.
-    int normalOf(std::size_t cornerOffset) const;
-    int coordinateOf(std::size_t cornerOffset) const;
-    // Number `written` of the list of statements at `offsets`, for a corner
-    // at `cornerOffset`: 0-based, after checking it names one.
-    int resolve(long long written, const std::vector<std::size_t>& offsets, std::size_t cornerOffset,
-                std::size_t numberOffset, const char* what) const;
+    // A corner's number list: one entry a corner, -1 where none is given,
+    // started (filled back with -1) at the first corner that gives one.
+    struct Numbers {
+        std::vector<std::int32_t> index;  // 0-based; may lie beyond the list until finish()
+        void put(std::size_t cornerNumber, std::int32_t value);
+        std::int32_t at(std::size_t cornerNumber) const {
+            return cornerNumber < index.size() ? index[cornerNumber] : -1;
+        }
+    };
+    // A written number as a 0-based index into a list of `count` entries so
+    // far, or -1 where it names none.
+    static std::int32_t resolve(long long written, std::size_t count);
+    SourcePosition positionOf(const std::string& text, std::size_t offset) const;
 
-    const std::string& text;
     const char* name;
     std::vector<Vec3f> normals;
-    std::vector<std::size_t> normalOffsets;
     std::vector<Vec2f> coordinates;
-    std::vector<std::size_t> coordinateOffsets;
     std::vector<Named> libraryNames;
     std::vector<Named> materialNames;
-    mutable std::vector<std::size_t> lineStarts;  // made on the first positionOf
+    Numbers normalNumbers, coordinateNumbers;
+    std::vector<std::int32_t> faceMaterials;  // index into materialNames, -1 for none; started at the first usemtl
+    std::size_t corners = 0;
+    std::size_t faces = 0;
 };

@@ -3,23 +3,16 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <string_view>
 
 #include "base/check.h"
-#include "base/file_suffix.h"
 #include "base/memory_limit.h"
 #include "base/out_of_memory.h"
+#include "base/text_input.h"
 #include "geometry/Triangle.h"
 #include "scene/obj_attributes.h"
-#include "scene/text_file.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 // What a scan of the text finds, in file order.
 class ObjSink {
@@ -185,8 +178,10 @@ private:
         if (!atEnd()) ++pos;
     }
 
-    // A number as "%f" reads it, at the scan's position.
+    // A number as "%f" reads it, starting right at the scan's position (not
+    // past white space, which strtof would skip).
     bool readFloat(float& value) {
+        if (atEnd() || isSpace(text[pos])) return false;
         const char* start = text.c_str() + pos;
         char* end = nullptr;
         value = std::strtof(start, &end);
@@ -275,24 +270,21 @@ private:
         return start > previousNumber && !isSpace(text[start - 1]) ? previousNumber : start;
     }
 
-    // The word at `start`, to the next white space, quoted for a message: at
-    // most a line's worth, control characters written as \xNN.
+    // The word at `start`, to the next white space, quoted for a message as
+    // every reader quotes what it found: its first 40 bytes, any byte that
+    // would not show as itself written \xHH.
     std::string shownWord(std::size_t start) const {
-        constexpr std::size_t kShown = 40;
+        constexpr std::size_t kShownBytes = 40;
+        static const char kHex[] = "0123456789abcdef";
         std::string shown = "\"";
-        std::size_t end = start;
-        for (; end < text.size() && !isSpace(text[end]) && end - start < kShown; ++end) {
+        for (std::size_t end = start; end < text.size() && !isSpace(text[end]) && end - start < kShownBytes; ++end) {
             const unsigned char c = static_cast<unsigned char>(text[end]);
-            if (isControl(text[end])) {
-                static const char kHex[] = "0123456789abcdef";
+            if (c >= 0x20 && c < 0x7f)
+                shown += char(c);
+            else
                 shown += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-            } else {
-                shown += text[end];
-            }
         }
-        shown += "\"";
-        if (end < text.size() && !isSpace(text[end])) shown += "...";
-        return shown;
+        return shown + "\"";
     }
 
     const std::string& text;
@@ -311,31 +303,45 @@ private:
 // which are read as they come.
 class MeshSink : public ObjSink {
 public:
-    MeshSink(std::vector<Vec3f>& vertices, std::vector<std::int32_t>& corners,
-             std::vector<std::uint32_t>& cornerOffsets, ObjAttributes& attributes)
-        : vertices(vertices), corners(corners), cornerOffsets(cornerOffsets), attributes(attributes) {}
+    MeshSink(const std::string& text, std::vector<Vec3f>& vertices, std::vector<std::int32_t>& corners,
+             ObjAttributes& attributes)
+        : text(text), vertices(vertices), corners(corners), attributes(attributes) {}
 
     void vertex(const Vec3f& point) override { vertices.push_back(point); }
-    void faceStart() override { firstOfFace = true; }
+    void faceStart() override {
+        firstOfFace = true;
+        attributes.faceStart();
+    }
     void corner(long long written, std::size_t offset) override {
         const long long index = written < 0 ? static_cast<long long>(vertices.size()) + 1 + written : written;
         const std::int32_t kept = index > 0 && index <= INT32_MAX ? static_cast<std::int32_t>(index) : 0;
         corners.push_back(firstOfFace ? -kept - 1 : kept);
-        cornerOffsets.push_back(static_cast<std::uint32_t>(offset));
+        attributes.corner(text, offset);
         firstOfFace = false;
     }
-    void statement(std::size_t start, std::size_t end) override { attributes.readStatement(start, end); }
+    void statement(std::size_t start, std::size_t end) override { attributes.readStatement(text, start, end); }
 
 private:
+    const std::string& text;
     std::vector<Vec3f>& vertices;
     std::vector<std::int32_t>& corners;
-    std::vector<std::uint32_t>& cornerOffsets;
     ObjAttributes& attributes;
     bool firstOfFace = false;
 };
 
 bool startsFace(std::int32_t stored) { return stored < 0; }
 std::int32_t vertexIndexOf(std::int32_t stored) { return stored < 0 ? -(stored + 1) : stored; }
+
+// Calls visit(first, end) with the range of each face's corners, in order.
+template <class Visit>
+void forEachFace(const std::vector<std::int32_t>& corners, Visit visit) {
+    for (std::size_t first = 0; first < corners.size();) {
+        std::size_t end = first + 1;
+        while (end < corners.size() && !startsFace(corners[end])) ++end;
+        visit(first, end);
+        first = end;
+    }
+}
 
 // Finds where the n-th corner (counting from 0) of the text starts.
 class CornerLocator : public ObjSink {
@@ -396,72 +402,51 @@ constexpr std::size_t kBuiltTriangleBytes = (sizeof(Triangle) + sizeof(std::size
 }  // namespace
 
 struct ObjReader::Statements {
-    explicit Statements(const char* name) : attributes(text, name) {}
+    explicit Statements(const char* name) : attributes(name) {}
 
-    std::string text;  // the file's, for the places of corners that name no vertex
     std::vector<Vec3f> vertices;
     std::vector<std::int32_t> corners;
-    // Where each corner is written; kept only when the file has normals,
-    // texture coordinates or materials.
-    std::vector<std::uint32_t> cornerOffsets;
     ObjAttributes attributes;
 };
 
 ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
     : filename(name), statements(std::make_unique<Statements>(filename.c_str())) {
-    const char* ext = fileExtension(name);
-    if (strcmp(ext, ".obj") != 0) reportUnopenable(name, namedAt, "a mesh file name must end in \".obj\"");
-    CHECK(!strcmp(ext,".obj"));
     const std::string activity = "reading the mesh \"" + filename + "\"";
     const MemoryActivity reading(activity.c_str());
-    FILE* file = openRegularFile(name, namedAt);
-    CHECK(file != NULL);
-    {
-        const std::unique_ptr<FILE, FileCloser> closeAtEnd(file);
-        statements->text = readAllText(file);
-    }
-    const char* wide = wideEncoding(statements->text);
+    const std::string text = readAllText(openInput(name, ".obj", "mesh", namedAt).get());
+    const char* wide = wideEncoding(text);
     CHECK_INPUT(wide == nullptr, SourcePosition{filename.c_str()},
                 std::string("is ") + wide + " text; save it as UTF-8");
     std::vector<Vec3f>& vertices = statements->vertices;
     std::vector<std::int32_t>& corners = statements->corners;
-    std::vector<std::uint32_t>& cornerOffsets = statements->cornerOffsets;
-    MeshSink sink(vertices, corners, cornerOffsets, statements->attributes);
-    ObjScanner(statements->text, filename.c_str(), sink).scan();
+    MeshSink sink(text, vertices, corners, statements->attributes);
+    ObjScanner(text, filename.c_str(), sink).scan();
     vertices.shrink_to_fit();
     corners.shrink_to_fit();
-    // Offsets past 4 GiB do not fit: such a file is read for its shape alone.
-    if (!statements->attributes.any() || statements->text.size() > UINT32_MAX) cornerOffsets.clear();
-    cornerOffsets.shrink_to_fit();
     std::size_t faces = 0;
     for (const std::int32_t stored : corners) faces += startsFace(stored);
     const std::size_t triangles = corners.size() - 2 * faces;
+    checkCorners(text);  // the text is let go before the triangles are built
+    statements->attributes.finish(text);
     checkMeshFits(vertices.size(), triangles, namedAt);
     triangleCount = static_cast<int>(triangles);
 }
 
 void ObjReader::checkMeshFits(std::size_t vertices, std::size_t triangles, const SourcePosition& namedAt) const {
-    const auto say = [&](const std::string& what) {
-        if (namedAt.known())
-            namedAt.report(what);
-        else
-            check::inputError(filename.c_str(), what);
-    };
+    const SourcePosition where = namedAt.known() ? namedAt : SourcePosition{filename.c_str(), 0, 0};
     const std::string mesh = "the mesh \"" + filename + "\" has ";
     const bool countsFit = vertices < INT32_MAX && triangles <= INT_MAX;
-    if (!countsFit)
-        say(mesh + std::to_string(vertices) + " vertices and " + std::to_string(triangles) +
-            " triangles; at most 2147483646 and 2147483647 are read");
-    CHECK(countsFit);
-    const double needed = static_cast<double>(triangles) * kBuiltTriangleBytes + statements->text.size() +
+    CHECK_INPUT(countsFit, where,
+                mesh + std::to_string(vertices) + " vertices and " + std::to_string(triangles) +
+                    " triangles; at most 2147483646 and 2147483647 are read");
+    const double needed = static_cast<double>(triangles) * kBuiltTriangleBytes +
                           static_cast<double>(statements->vertices.size()) * sizeof(Vec3f) +
                           static_cast<double>(statements->corners.size()) * sizeof(std::int32_t);
     const MemoryLimit limit = memoryLimit();
     const bool meshFits = needed <= static_cast<double>(limit.bytes);
-    if (!meshFits)
-        say(mesh + std::to_string(triangles) + " triangles, which need " + describeBytes(needed) + "; " +
-            limit.what + " is " + describeBytes(static_cast<double>(limit.bytes)));
-    CHECK(meshFits);
+    CHECK_INPUT(meshFits, where,
+                mesh + std::to_string(triangles) + " triangles, which need " + describeBytes(needed) + "; " +
+                    limit.what + " is " + describeBytes(static_cast<double>(limit.bytes)));
 }
 
 ObjReader::~ObjReader() = default;
@@ -480,37 +465,36 @@ void ObjReader::readTrianglesWithCorners(const DetailedTriangleSink& addTriangle
     const MemoryActivity building(activity.c_str());
     const std::vector<Vec3f>& vertices = statements->vertices;
     const std::vector<std::int32_t>& corners = statements->corners;
-    const std::vector<std::uint32_t>& offsets = statements->cornerOffsets;
-    const long long vcount = static_cast<long long>(vertices.size());
-    for (std::size_t first = 0; first < corners.size();) {
-        std::size_t end = first + 1;
-        while (end < corners.size() && !startsFace(corners[end])) ++end;
-        for (std::size_t k = first; k < end; ++k) checkCorner(k, k - first, vcount);
-        const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[vertexIndexOf(corners[k]) - 1]; };
+    const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[vertexIndexOf(corners[k]) - 1]; };
+    const ObjAttributes& attributes = statements->attributes;
+    std::size_t face = 0;
+    forEachFace(corners, [&](std::size_t first, std::size_t end) {
+        const ObjAttributes::Named* material = attributes.materialOf(face++);
         // The fan (1, k, k + 1) over the polygon.
         for (std::size_t k = first + 1; k + 1 < end; ++k) {
-            if (offsets.empty()) {
-                addTriangle(vertex(first), vertex(k), vertex(k + 1), nullptr, nullptr);
-                continue;
-            }
-            const std::size_t written[3] = {offsets[first], offsets[k], offsets[k + 1]};
             TriangleCorners extra;
-            statements->attributes.fill(written, extra);
+            attributes.fill(first, k, k + 1, extra);
             addTriangle(vertex(first), vertex(k), vertex(k + 1),
-                        extra.hasNormals || extra.hasCoordinates ? &extra : nullptr,
-                        statements->attributes.materialAt(written[0]));
+                        extra.hasNormals || extra.hasCoordinates ? &extra : nullptr, material);
         }
-        first = end;
-    }
+    });
+}
+
+void ObjReader::checkCorners(const std::string& text) const {
+    const long long vcount = static_cast<long long>(statements->vertices.size());
+    forEachFace(statements->corners, [&](std::size_t first, std::size_t end) {
+        for (std::size_t k = first; k < end; ++k) checkCorner(text, k, k - first, vcount);
+    });
 }
 
 // Stops on a corner that names no vertex. The first three corners of a face
 // have the checks of the plain subset's three indices.
-void ObjReader::checkCorner(std::size_t cornerNumber, std::size_t cornerOfFace, long long vcount) const {
+void ObjReader::checkCorner(const std::string& text, std::size_t cornerNumber, std::size_t cornerOfFace,
+                            long long vcount) const {
     static const char* const kChecks[] = {"f0 > 0 && f0 <= vcount", "f1 > 0 && f1 <= vcount",
                                           "f2 > 0 && f2 <= vcount", "corner > 0 && corner <= vcount"};
     const long long index = vertexIndexOf(statements->corners[cornerNumber]);
     if (index > 0 && index <= vcount) return;
-    reportStrayCorner(statements->text, filename.c_str(), cornerNumber, vcount);
+    reportStrayCorner(text, filename.c_str(), cornerNumber, vcount);
     check::fail(kChecks[cornerOfFace < 3 ? cornerOfFace : 3], __FILE__, __LINE__, __func__);
 }

@@ -51,9 +51,8 @@ public:
     // The number of triangles, polygons counted as their fans.
     int getFaceCount() const { return triangleCount; }
 
-    // Hands the corners of each triangle, in file order, to addTriangle. A
-    // face's vertex indices are checked when the face is reached, before its
-    // triangles are handed on.
+    // Hands the corners of each triangle, in file order, to addTriangle. Every
+    // face's vertex indices have been checked when the file was read.
     void readTriangles(const TriangleSink& addTriangle) const;
     void readTrianglesWithCorners(const DetailedTriangleSink& addTriangle) const;
 
@@ -65,7 +64,11 @@ private:
 
     // Stops, at `namedAt`, on counts beyond an int or triangles that cannot fit in memory.
     void checkMeshFits(std::size_t vertices, std::size_t triangles, const SourcePosition& namedAt) const;
-    void checkCorner(std::size_t cornerNumber, std::size_t cornerOfFace, long long vcount) const;
+    // Stops on the first corner, in file order, that names no vertex; the
+    // file's text tells where it was written.
+    void checkCorners(const std::string& text) const;
+    void checkCorner(const std::string& text, std::size_t cornerNumber, std::size_t cornerOfFace,
+                     long long vcount) const;
 
     std::string filename;  // the name in the messages' positions
     std::unique_ptr<Statements> statements;

@@ -13,7 +13,6 @@
 #include "geometry/Triangle.h"
 #include "math/matrix.h"
 #include "base/file_suffix.h"
-#include "scene/expect_token.h"
 #include "scene/mesh_materials.h"
 #include "scene/named_file.h"
 #include "scene/obj_reader.h"
@@ -23,12 +22,12 @@
 // the colour dialects, the current material otherwise. make(surface) builds
 // the object for either; the result is owned by the scene at once.
 template <class Make>
-auto SceneParser::createWithSurface(Make make) {
+auto SceneParser::createWithSurface(const SceneLexer& in, Make make) {
     return traits->colorMaterials ? keep(ownedObjects, make(current_color))
-                                  : keep(ownedObjects, make(currentMaterial()));
+                                  : keep(ownedObjects, make(currentMaterial(in.objectAt())));
 }
 
-Material* SceneParser::currentMaterial() const {
+Material* SceneParser::currentMaterial(const SourcePosition& objectAt) const {
     const int numMaterials = static_cast<int>(materials.size());
     CHECK_INPUT(materialIndex >= 0 && materialIndex < numMaterials, objectAt,
                 materialIndex == -1 ? std::string("an object before any \"MaterialIndex\" has no material")
@@ -38,38 +37,34 @@ Material* SceneParser::currentMaterial() const {
     return materials[materialIndex];
 }
 
-Group* SceneParser::parseGroup() {
-    const Reading reading(*this, "Group");
+Group* SceneParser::parseGroup(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "Group");
     char token[MAX_PARSER_TOKEN_LENGTH];
-    EXPECT_TOKEN("{");
-    getToken(token);
+    in.expectToken("{");
+    in.getToken(token);
     if (traits->numObjectsSpelling) {
-        if (strcmp(token, "num_objects") != 0 && strcmp(token, "numObjects") != 0)
-            reportExpected("\"num_objects\" or \"numObjects\"", token);
-        CHECK(!strcmp(token, "num_objects") || !strcmp(token, "numObjects"));
+        CHECK_INPUT(!strcmp(token, "num_objects") || !strcmp(token, "numObjects"), in.tokenAt(),
+                    in.expected("\"num_objects\" or \"numObjects\"", token));
     } else {
-        if (strcmp(token, "num_objects") != 0) reportExpected("\"num_objects\"", token);
-        CHECK(!strcmp(token, "num_objects"));
+        CHECK_INPUT(!strcmp(token, "num_objects"), in.tokenAt(), in.expected("\"num_objects\"", token));
     }
-    const int numObjects = readInt();
-    CHECK_INPUT(numObjects >= 0, numberAt, "a negative number of objects");
-    reportIfAbove(numberAt, numObjects, MAX_SECTION_COUNT, "group members");
-    CHECK_LIMIT(numObjects, MAX_SECTION_COUNT, "group members");
+    const int numObjects = in.readInt();
+    CHECK_INPUT(numObjects >= 0, in.numberAt(), "a negative number of objects");
+    CHECK_INPUT_LIMIT(numObjects, MAX_SECTION_COUNT, in.numberAt(), "group members");
     // The group is made once its members are read, so memory follows what
     // the file holds rather than what it announces.
     std::vector<Object3D*> members;
     while (true) {
-        getToken(token);
+        in.getToken(token);
         // Material entries are no members and may stand anywhere before "}".
-        if (parseSurfaceEntry(token)) continue;
+        if (parseSurfaceEntry(in, token)) continue;
         if (static_cast<int>(members.size()) == numObjects) break;
-        Object3D* object = parseObject(token);
-        checkMade(object, token);
+        Object3D* object = parseObject(in, token);
+        checkMade(in, object, token);
         members.push_back(object);
     }
-    if (strcmp(token, "}") != 0)
-        reportExpected("\"}\" after the group's " + std::to_string(numObjects) + " objects", token);
-    CHECK(!strcmp(token, "}"));
+    CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(),
+                in.expected("\"}\" after the group's " + std::to_string(numObjects) + " objects", token));
     Group* made = keep(ownedObjects, std::make_unique<Group>(numObjects));
     for (Object3D* member : members) made->addObject(member);
     return made;
@@ -78,131 +73,108 @@ Group* SceneParser::parseGroup() {
 // "MaterialIndex" n, or in the colour dialects "Material" "{" "diffuseColor"
 // vec "}": what the objects read from now on are made of, inside or outside
 // this group. False, reading nothing, for any other token.
-bool SceneParser::parseSurfaceEntry(const char* token) {
+bool SceneParser::parseSurfaceEntry(SceneLexer& in, const char* token) {
     if (traits->colorMaterials) {
         if (strcmp(token, "Material") != 0) return false;
-        const Reading reading(*this, "Material");
-        EXPECT_TOKEN("{");
-        EXPECT_TOKEN("diffuseColor");
-        current_color = readVec3f();
-        EXPECT_TOKEN("}");
+        const SceneLexer::Section reading(in, "Material");
+        in.expectToken("{");
+        in.expectToken("diffuseColor");
+        current_color = in.readVec3f();
+        in.expectToken("}");
         return true;
     }
     if (strcmp(token, "MaterialIndex") != 0) return false;
-    materialIndex = readInt();
+    materialIndex = in.readInt();
     return true;
 }
 
-namespace {
-
-// Counts one level of objects read inside one another for as long as it lives.
-class NestingLevel {
-public:
-    NestingLevel(int& depth, const SourcePosition& at) : depth(depth) {
-        ++depth;
-        if (depth > MAX_NESTING_DEPTH) at.report("objects nested more than " + std::to_string(MAX_NESTING_DEPTH) + " deep");
-        CHECK_LIMIT(depth, MAX_NESTING_DEPTH, "levels of objects nested in one another");
-    }
-    ~NestingLevel() { --depth; }
-    NestingLevel(const NestingLevel&) = delete;
-    NestingLevel& operator=(const NestingLevel&) = delete;
-
-private:
-    int& depth;
-};
-
-}  // namespace
-
 // Stops on an object keyword that made nothing: "Box", or in the colour
 // dialects' simplest one the objects it does not read.
-void SceneParser::checkMade(const Object3D* object, const char* keyword) const {
-    if (object == NULL) tokenAt.report("\"" + std::string(keyword) + "\" makes no object in this program");
-    CHECK(object != NULL);
+void SceneParser::checkMade(const SceneLexer& in, const Object3D* object, const char* keyword) const {
+    CHECK_INPUT(object != NULL, in.tokenAt(), "\"" + std::string(keyword) + "\" makes no object in this program");
 }
 
 // Null for a keyword that is known but creates nothing; the caller stops on that.
-Object3D* SceneParser::parseObject(char* token) {
-    const SourcePosition writtenAt = tokenAt;
-    Object3D* object = readObject(token);
+Object3D* SceneParser::parseObject(SceneLexer& in, char* token) {
+    const SourcePosition writtenAt = in.tokenAt();
+    Object3D* object = readObject(in, token);
     if (object != nullptr) object->setSourcePosition(writtenAt);
     return object;
 }
 
-Object3D* SceneParser::readObject(char* token) {
-    objectAt = tokenAt;
-    NestingLevel level(nesting, objectAt);
-    using Reader = Object3D* (*)(SceneParser&);
+Object3D* SceneParser::readObject(SceneLexer& in, char* token) {
+    const SceneLexer::Object level(in);
+    using Reader = Object3D* (*)(SceneParser&, SceneLexer&);
     // Known to every stage, but read only where the stage has these objects.
     static const struct {
         const char* keyword;
         Reader read;
     } extendedObjects[] = {
-        {"Plane", [](SceneParser& p) -> Object3D* { return p.parsePlane(); }},
-        {"Triangle", [](SceneParser& p) -> Object3D* { return p.parseTriangle(); }},
-        {"TriangleMesh", [](SceneParser& p) -> Object3D* { return p.parseTriangleMesh(); }},
-        {"Transform", [](SceneParser& p) -> Object3D* { return p.parseTransform(); }},
+        {"Plane", [](SceneParser& p, SceneLexer& in) -> Object3D* { return p.parsePlane(in); }},
+        {"Triangle", [](SceneParser& p, SceneLexer& in) -> Object3D* { return p.parseTriangle(in); }},
+        {"TriangleMesh", [](SceneParser& p, SceneLexer& in) -> Object3D* { return p.parseTriangleMesh(in); }},
+        {"Transform", [](SceneParser& p, SceneLexer& in) -> Object3D* { return p.parseTransform(in); }},
     };
-    if (!strcmp(token, "Group")) return parseGroup();
-    if (!strcmp(token, "Sphere")) return parseSphere();
+    if (!strcmp(token, "Group")) return parseGroup(in);
+    if (!strcmp(token, "Sphere")) return parseSphere(in);
     if (!strcmp(token, "Box")) return nullptr;
     for (const auto& entry : extendedObjects) {
-        if (!strcmp(token, entry.keyword)) return traits->extendedObjects ? entry.read(*this) : nullptr;
+        if (!strcmp(token, entry.keyword)) return traits->extendedObjects ? entry.read(*this, in) : nullptr;
     }
-    if (traits->gridObjects && !strcmp(token, "Grid")) return parseGrid();
-    unknownToken("parseObject", "an object", token);
+    if (traits->gridObjects && !strcmp(token, "Grid")) return parseGrid(in);
+    in.unknownToken("parseObject", "an object", token);
 }
 
-Sphere* SceneParser::parseSphere() {
-    const Reading reading(*this, "Sphere");
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("center");
-    const Vec3f center = readVec3f();
-    EXPECT_TOKEN("radius");
-    const float radius = readFloat();
-    EXPECT_TOKEN("}");
+Sphere* SceneParser::parseSphere(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "Sphere");
+    in.expectToken("{");
+    in.expectToken("center");
+    const Vec3f center = in.readVec3f();
+    in.expectToken("radius");
+    const float radius = in.readFloat();
+    in.expectToken("}");
     const SphereRoots roots = traits->sphereRoots;
-    return createWithSurface([&](auto surface) { return std::make_unique<Sphere>(center, radius, surface, roots); });
+    return createWithSurface(in, [&](auto surface) { return std::make_unique<Sphere>(center, radius, surface, roots); });
 }
 
-Plane* SceneParser::parsePlane() {
-    const Reading reading(*this, "Plane");
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("normal");
-    const Vec3f normal = readVec3f();
-    EXPECT_TOKEN("offset");
-    const float offset = readFloat();
-    EXPECT_TOKEN("}");
-    return createWithSurface([&](auto surface) { return std::make_unique<Plane>(normal, offset, surface); });
+Plane* SceneParser::parsePlane(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "Plane");
+    in.expectToken("{");
+    in.expectToken("normal");
+    const Vec3f normal = in.readVec3f();
+    in.expectToken("offset");
+    const float offset = in.readFloat();
+    in.expectToken("}");
+    return createWithSurface(in, [&](auto surface) { return std::make_unique<Plane>(normal, offset, surface); });
 }
 
-Triangle* SceneParser::parseTriangle() {
-    const Reading reading(*this, "Triangle");
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("vertex0");
-    const Vec3f a = readVec3f();
-    EXPECT_TOKEN("vertex1");
-    const Vec3f b = readVec3f();
-    EXPECT_TOKEN("vertex2");
-    const Vec3f c = readVec3f();
-    EXPECT_TOKEN("}");
-    return createWithSurface([&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
+Triangle* SceneParser::parseTriangle(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "Triangle");
+    in.expectToken("{");
+    in.expectToken("vertex0");
+    const Vec3f a = in.readVec3f();
+    in.expectToken("vertex1");
+    const Vec3f b = in.readVec3f();
+    in.expectToken("vertex2");
+    const Vec3f c = in.readVec3f();
+    in.expectToken("}");
+    return createWithSurface(in, [&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
 }
 
 // "{" "obj_file" name ["use_mtl"] "}". The name is looked for beside the
 // scene when the working folder has nothing under it.
-Group* SceneParser::parseTriangleMesh() {
-    const Reading reading(*this, "TriangleMesh");
+Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "TriangleMesh");
     char filename[MAX_PARSER_TOKEN_LENGTH];
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("obj_file");
-    getToken(filename);
-    const SourcePosition nameAt = tokenAt;
+    in.expectToken("{");
+    in.expectToken("obj_file");
+    in.getToken(filename, SceneLexer::Token::Name);
+    const SourcePosition nameAt = in.tokenAt();
     char token[MAX_PARSER_TOKEN_LENGTH];
-    getToken(token);
+    in.getToken(token);
     const bool useMtl = !strcmp(token, "use_mtl");
-    if (useMtl) getToken(token);
-    if (strcmp(token, "}") != 0) reportExpected("\"}\"", token);
-    CHECK(!strcmp(token, "}"));
+    if (useMtl) in.getToken(token);
+    CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"}\"", token));
 
     std::string path = filename;
     if (endsWith(filename, ".obj")) {
@@ -223,7 +195,7 @@ Group* SceneParser::parseTriangleMesh() {
         meshMaterials.push_back(std::make_unique<MeshMaterials>(path));
         materials = meshMaterials.back().get();
         for (const ObjAttributes::Named& library : reader.attributes().libraries())
-            materials->readLibrary(library.name, reader.attributes().positionOf(library.offset));
+            materials->readLibrary(library.name, library.at);
     }
     Group* mesh = keep(ownedObjects, std::make_unique<Group>(faces));
     TriangleCorners* corners = nullptr;  // one record per triangle, made for the first that needs one
@@ -235,11 +207,11 @@ Group* SceneParser::parseTriangleMesh() {
         if (materials != nullptr && named != lastNamed) {
             lastNamed = named;
             entry = named == nullptr ? nullptr
-                                     : materials->find(named->name, reader.attributes().positionOf(named->offset));
+                                     : materials->find(named->name, named->at);
         }
         Triangle* triangle;
         if (entry == nullptr)
-            triangle = createWithSurface([&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
+            triangle = createWithSurface(in, [&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
         else if (traits->colorMaterials)
             triangle = keep(ownedObjects, std::make_unique<Triangle>(a, b, c, entry->diffuse));
         else
@@ -263,31 +235,31 @@ Group* SceneParser::parseTriangleMesh() {
 // Any number of transformations, then exactly one object. With points mapped
 // as matrix * p, the object is moved by the transformations in reverse order
 // of writing, and after them by the "Matrix" entries.
-Transform* SceneParser::parseTransform() {
+Transform* SceneParser::parseTransform(SceneLexer& in) {
     struct Transformation {
         const char* keyword;
-        Matrix (*read)(SceneParser&);  // reads the numbers between the braces
-        bool actsLast;                 // multiplied on the left
+        Matrix (*read)(SceneLexer&);  // reads the numbers between the braces
+        bool actsLast;                // multiplied on the left
     };
     static const Transformation transformations[] = {
-        {"Scale", [](SceneParser& p) { return Matrix::MakeScale(p.readVec3f()); }, false},
-        {"XRotate", [](SceneParser& p) { return Matrix::MakeXRotation(DegreesToRadians(p.readFloat())); }, false},
-        {"YRotate", [](SceneParser& p) { return Matrix::MakeYRotation(DegreesToRadians(p.readFloat())); }, false},
-        {"ZRotate", [](SceneParser& p) { return Matrix::MakeZRotation(DegreesToRadians(p.readFloat())); }, false},
+        {"Scale", [](SceneLexer& in) { return Matrix::MakeScale(in.readVec3f()); }, false},
+        {"XRotate", [](SceneLexer& in) { return Matrix::MakeXRotation(DegreesToRadians(in.readFloat())); }, false},
+        {"YRotate", [](SceneLexer& in) { return Matrix::MakeYRotation(DegreesToRadians(in.readFloat())); }, false},
+        {"ZRotate", [](SceneLexer& in) { return Matrix::MakeZRotation(DegreesToRadians(in.readFloat())); }, false},
         {"Rotate",
-         [](SceneParser& p) {
-             const Vec3f axis = p.readVec3f();
-             const float degrees = p.readFloat();
+         [](SceneLexer& in) {
+             const Vec3f axis = in.readVec3f();
+             const float degrees = in.readFloat();
              return Matrix::MakeAxisRotation(axis, DegreesToRadians(degrees));
          },
          false},
-        {"Translate", [](SceneParser& p) { return Matrix::MakeTranslation(p.readVec3f()); }, false},
+        {"Translate", [](SceneLexer& in) { return Matrix::MakeTranslation(in.readVec3f()); }, false},
         {"Matrix",
-         [](SceneParser& p) {
+         [](SceneLexer& in) {
              // Row by row: the k-th number goes to row k / 4, column k % 4.
              Matrix given;
              given.SetToIdentity();
-             for (int k = 0; k < 16; ++k) given.Set(k % 4, k / 4, p.readFloat());
+             for (int k = 0; k < 16; ++k) given.Set(k % 4, k / 4, in.readFloat());
              return given;
          },
          true},
@@ -302,52 +274,51 @@ Transform* SceneParser::parseTransform() {
     char token[MAX_PARSER_TOKEN_LENGTH];
     Matrix matrix;
     matrix.SetToIdentity();
-    const Reading reading(*this, "Transform");
-    EXPECT_TOKEN("{");
-    getToken(token);
+    const SceneLexer::Section reading(in, "Transform");
+    in.expectToken("{");
+    in.getToken(token);
     for (const Transformation* t = find(token); t != nullptr; t = find(token)) {
-        const Reading readingFactor(*this, t->keyword);
-        EXPECT_TOKEN("{");
-        const Matrix factor = t->read(*this);
-        EXPECT_TOKEN("}");
+        const SceneLexer::Section readingFactor(in, t->keyword);
+        in.expectToken("{");
+        const Matrix factor = t->read(in);
+        in.expectToken("}");
         matrix = t->actsLast ? factor * matrix : matrix * factor;
-        getToken(token);
+        in.getToken(token);
     }
-    Object3D* object = parseObject(token);
-    checkMade(object, token);
-    EXPECT_TOKEN("}");
+    Object3D* object = parseObject(in, token);
+    checkMade(in, object, token);
+    in.expectToken("}");
     Transform* transform = keep(ownedObjects, std::make_unique<Transform>(matrix, object));
     return transform;
 }
 
 // A grid holding no objects, only the cells flagged by one sphere.
-Grid* SceneParser::parseGrid() {
-    const Reading reading(*this, "Grid");
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("min");
-    const Vec3f min = readVec3f();
-    EXPECT_TOKEN("max");
-    const Vec3f max = readVec3f();
-    EXPECT_TOKEN("numCells");
-    const int nx = readInt();
-    const SourcePosition cellsAt = numberAt;
-    const int ny = readInt();
-    const int nz = readInt();
+Grid* SceneParser::parseGrid(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "Grid");
+    in.expectToken("{");
+    in.expectToken("min");
+    const Vec3f min = in.readVec3f();
+    in.expectToken("max");
+    const Vec3f max = in.readVec3f();
+    in.expectToken("numCells");
+    const int nx = in.readInt();
+    const SourcePosition cellsAt = in.numberAt();
+    const int ny = in.readInt();
+    const int nz = in.readInt();
     CHECK_INPUT(nx > 0 && ny > 0 && nz > 0, cellsAt, "a grid needs at least one cell along each axis");
     // In double: three ints multiply beyond any integer type.
     const double numCells = static_cast<double>(nx) * ny * nz;
     static_assert(MAX_GRID_CELLS == Grid::MAX_CELLS, "a grid the reader accepts must be one the grid accepts");
-    reportIfAbove(cellsAt, numCells, MAX_GRID_CELLS, "grid cells");
-    CHECK_LIMIT(numCells, MAX_GRID_CELLS, "grid cells");
-    EXPECT_TOKEN("rasterizeSphere");
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("center");
-    const Vec3f center = readVec3f();
-    EXPECT_TOKEN("radius");
-    const float radius = readFloat();
-    EXPECT_TOKEN("}");
-    EXPECT_TOKEN("}");
-    Grid* grid = keep(ownedObjects, std::make_unique<Grid>(min, max, nx, ny, nz, currentMaterial()));
+    CHECK_INPUT_LIMIT(numCells, MAX_GRID_CELLS, cellsAt, "grid cells");
+    in.expectToken("rasterizeSphere");
+    in.expectToken("{");
+    in.expectToken("center");
+    const Vec3f center = in.readVec3f();
+    in.expectToken("radius");
+    const float radius = in.readFloat();
+    in.expectToken("}");
+    in.expectToken("}");
+    Grid* grid = keep(ownedObjects, std::make_unique<Grid>(min, max, nx, ny, nz, currentMaterial(in.objectAt())));
     grid->rasterizeSphere(center, radius);
     return grid;
 }

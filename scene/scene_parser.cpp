@@ -1,53 +1,30 @@
-// The scene reader's lexical level and the scene-wide sections: top level,
-// cameras, background, lights and materials. Groups and objects are in
-// scene_objects.cpp.
+// The scene reader's scene-wide sections: top level, cameras, background,
+// lights and materials. Groups and objects are in scene_objects.cpp, the
+// lexical level in scene_lexer.cpp.
 
 #include "scene/scene_parser.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "base/check.h"
-#include "base/file_suffix.h"
+#include "base/text_input.h"
 #include "camera/OrthographicCamera.h"
 #include "camera/PerspectiveCamera.h"
 #include "camera/camera_frame.h"
 #include "geometry/Group.h"
-#include "scene/expect_token.h"
 #include "scene/mesh_materials.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"
-
-namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// What the reader found instead of what it expected, for messages.
-std::string describeFound(const std::string& word) { return word.empty() ? "the end of the file" : "\"" + word + "\""; }
-
-}  // namespace
 
 SceneParser::SceneParser() = default;
 
 SceneParser::SceneParser(const char* filename, Stage stage, const SourcePosition& namedAt)
     : stage(stage), traits(&traitsOf(stage)), sourceName(filename != NULL ? filename : "") {
     CHECK(filename != NULL);
-    const char* ext = fileExtension(filename);
-    if (strcmp(ext, ".txt") != 0) reportUnopenable(filename, namedAt, "a scene file name must end in \".txt\"");
-    CHECK(!strcmp(ext,".txt"));
-    file = openRegularFile(filename, namedAt);
-    CHECK(file != NULL);
-    // Closed also when a check stops the reader by throwing (tests, fuzzers).
-    const std::unique_ptr<FILE, FileCloser> closeAtEnd(file);
-    read(file);
+    read(openInput(filename, ".txt", "scene", namedAt).get());
 }
 
 SceneParser::SceneParser(FILE* stream, Stage stage, const char* name)
@@ -57,201 +34,82 @@ SceneParser::SceneParser(FILE* stream, Stage stage, const char* name)
 
 SceneParser::~SceneParser() = default;
 
-// The text is read whole, then scanned through a stream over it: the C
-// conversions keep their exact reading of numbers, and the stream's offset
-// into the text gives every position.
+// The text is read through a lexer made for this one reading: once the
+// scene is read, positions already made keep only the file's name.
 void SceneParser::read(FILE* stream) {
-    text = readAllText(stream);
-    lines = LineIndex(text);
-    tokenAt = lines.at(sourceName.c_str(), 0);
-    file = nullptr;
-    if (text.empty()) return;  // an empty scene; a stream over no bytes cannot be made
-    {
-        const std::unique_ptr<FILE, FileCloser> closeAtEnd(fmemopen(text.data(), text.size(), "r"));
-        CHECK(closeAtEnd != nullptr);
-        file = closeAtEnd.get();
-        parseFile();
-        file = nullptr;
-    }
-    // Positions already made keep only the file's name; the text is done with.
-    text = std::string();
-    lines = LineIndex();
-}
-
-// ---------------------------------------------------------------------------
-// Lexical level: tokens are runs of non-white-space; numbers are read straight
-// from the stream with the C conversions, so a number may end right before
-// the next token.
-
-int SceneParser::getToken(char token[MAX_PARSER_TOKEN_LENGTH]) {
-    static_assert(MAX_PARSER_TOKEN_LENGTH == 100, "the conversion reads at most 99 characters");
-    const long before = std::ftell(file);
-    tokenAt = positionAfterSpace(before);
-    if (std::fscanf(file, "%99s", token) != 1) {
-        token[0] = '\0';
-        return 0;
-    }
-    // A token that filled the buffer and still goes on would be cut in two.
-    const int next = std::fgetc(file);
-    const bool tokenTooLong = next != EOF && !std::isspace(next);
-    CHECK_INPUT(!tokenTooLong, tokenAt, "a word of more than 99 characters");
-    return 1;
-}
-
-void SceneParser::expectToken(const char* keyword, const char* sourceFile, int line, const char* function) {
-    char token[MAX_PARSER_TOKEN_LENGTH];
-    getToken(token);
-    if (strcmp(token, keyword) != 0) {
-        reportExpected(std::string("\"") + keyword + "\"", token);
-        const std::string expression = std::string("!strcmp(token, \"") + keyword + "\")";
-        check::fail(expression.c_str(), sourceFile, line, function);
-    }
-}
-
-void SceneParser::reportExpected(const std::string& expected, const char* found) const {
-    tokenAt.report("expected " + expected + " in " + section + ", found " + describeFound(found));
-}
-
-std::size_t SceneParser::skipSpace(long offset) const {
-    std::size_t pos = offset < 0 ? text.size() : std::min(text.size(), static_cast<std::size_t>(offset));
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
-    return pos;
-}
-
-SourcePosition SceneParser::positionAfterSpace(long offset) const {
-    return lines.at(sourceName.c_str(), skipSpace(offset));
-}
-
-std::string SceneParser::wordFrom(std::size_t start) const {
-    std::size_t end = start;
-    while (end < text.size() && !isSpace(text[end])) ++end;
-    return describeFound(text.substr(start, std::min<std::size_t>(end - start, 40)));
-}
-
-SourcePosition SceneParser::badNumberAt(long offset, std::string& found) const {
-    // The word the stream stopped in, or the next one if it stopped before a word.
-    const std::size_t from = skipSpace(offset);
-    std::size_t start = std::max(from, skipSpace(std::ftell(file)));
-    while (start > from && !isSpace(text[start - 1])) --start;
-    found = wordFrom(start);
-    return lines.at(sourceName.c_str(), start);
-}
-
-Vec3f SceneParser::readVec3f() {
-    float x, y, z;
-    const long before = std::ftell(file);
-    if (std::fscanf(file, "%f %f %f", &x, &y, &z) != 3) {
-        std::printf("Error trying to read 3 floats to make a Vec3f\n");
-        std::string found;
-        badNumberAt(before, found).report(std::string("expected three numbers in ") + section + ", found " + found);
-        CHECK(0);
-    }
-    return Vec3f(x, y, z);
-}
-
-float SceneParser::readFloat() {
-    float answer;
-    const long before = std::ftell(file);
-    if (std::fscanf(file, "%f", &answer) != 1) {
-        std::printf("Error trying to read 1 float\n");
-        std::string found;
-        badNumberAt(before, found).report(std::string("expected a number in ") + section + ", found " + found);
-        CHECK(0);
-    }
-    return answer;
-}
-
-// Read as wide as the conversion goes, so that a number beyond the range of
-// int is refused instead of wrapping around.
-int SceneParser::readInt() {
-    long long answer;
-    const long before = std::ftell(file);
-    if (std::fscanf(file, "%lld", &answer) != 1) {
-        std::printf("Error trying to read 1 int\n");
-        std::string found;
-        badNumberAt(before, found).report(std::string("expected an integer in ") + section + ", found " + found);
-        CHECK(0);
-    }
-    const std::size_t start = skipSpace(before);
-    numberAt = lines.at(sourceName.c_str(), start);
-    const bool fitsInInt = answer >= INT_MIN && answer <= INT_MAX;
-    CHECK_INPUT(fitsInInt, numberAt, "the integer " + wordFrom(start) + " in " + section + " lies outside [" +
-                                         std::to_string(INT_MIN) + ", " + std::to_string(INT_MAX) + "]");
-    return static_cast<int>(answer);
-}
-
-void SceneParser::unknownToken(const char* function, const char* kind, const char* token) {
-    std::printf("Unknown token in %s: '%s'\n", function, token);
-    reportExpected(kind, token);
-    // The scene was not read, so the program must not report success.
-    check::stop(1);
-}
-
-void SceneParser::reportIfAbove(const SourcePosition& at, double value, double limit, const char* what) const {
-    if (!(value > limit)) return;
-    char figures[80];
-    std::snprintf(figures, sizeof figures, ": %.0f, at most %.0f", value, limit);
-    at.report("too many " + std::string(what) + figures);
+    SceneLexer in(stream, sourceName.c_str());
+    parseFile(in);
 }
 
 // ---------------------------------------------------------------------------
 // Top level and scene-wide sections. A repeated section replaces what the
 // earlier one gave; the replaced parts stay owned until the scene goes.
 
-void SceneParser::parseFile() {
+void SceneParser::parseFile(SceneLexer& in) {
     char token[MAX_PARSER_TOKEN_LENGTH];
-    while (getToken(token)) {
+    // Without its block reader the "{" after a known keyword is the next
+    // top-level token; its message then says which block was not read.
+    const char* unreadBlock = nullptr;
+    while (in.getToken(token)) {
+        const char* keyword = unreadBlock;
+        unreadBlock = nullptr;
         if (!strcmp(token, "OrthographicCamera")) {
-            camera = parseOrthographicCamera();
+            camera = parseOrthographicCamera(in);
         } else if (!strcmp(token, "PerspectiveCamera")) {
-            // Without the block reader the "{" that follows is the next top-level token.
-            if (traits->readsPerspectiveCamera) camera = parsePerspectiveCamera();
+            if (traits->readsPerspectiveCamera)
+                camera = parsePerspectiveCamera(in);
+            else
+                unreadBlock = "reads only OrthographicCamera: the PerspectiveCamera block is not read";
         } else if (!strcmp(token, "Background")) {
-            parseBackground();
+            parseBackground(in);
         } else if (!strcmp(token, "Lights")) {
-            if (traits->readsLights) parseLights();
+            if (traits->readsLights)
+                parseLights(in);
+            else
+                unreadBlock = "reads no lights: the Lights block is not read";
         } else if (traits->materialsSection && !strcmp(token, "Materials")) {
-            parseMaterial();
+            parseMaterial(in);
         } else if (!strcmp(token, "Group")) {
-            group = parseGroup();
+            group = parseGroup(in);
         } else {
-            unknownToken("parseFile", "a section keyword", token);
+            in.unknownToken("parseFile", "a section keyword", token,
+                         keyword != nullptr ? std::string(" (") + traits->name + " " + keyword + ")" : "");
         }
     }
 }
 
-Camera* SceneParser::parseOrthographicCamera() {
-    const Reading reading(*this, "OrthographicCamera");
-    const SourcePosition cameraAt = tokenAt;
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("center");
-    const Vec3f center = readVec3f();
-    EXPECT_TOKEN("direction");
-    const Vec3f direction = readVec3f();
-    EXPECT_TOKEN("up");
-    const Vec3f up = readVec3f();
-    EXPECT_TOKEN("size");
-    const float size = readFloat();
-    EXPECT_TOKEN("}");
+Camera* SceneParser::parseOrthographicCamera(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "OrthographicCamera");
+    const SourcePosition cameraAt = in.tokenAt();
+    in.expectToken("{");
+    in.expectToken("center");
+    const Vec3f center = in.readVec3f();
+    in.expectToken("direction");
+    const Vec3f direction = in.readVec3f();
+    in.expectToken("up");
+    const Vec3f up = in.readVec3f();
+    in.expectToken("size");
+    const float size = in.readFloat();
+    in.expectToken("}");
     checkCamera(cameraAt, center, direction, up);
     const bool sizeGivesAnImage = std::isfinite(size) && size != 0;
     CHECK_INPUT(sizeGivesAnImage, cameraAt, "the camera's size must be a nonzero number");
     return keep(ownedCameras, std::make_unique<OrthographicCamera>(center, direction, up, size));
 }
 
-Camera* SceneParser::parsePerspectiveCamera() {
-    const Reading reading(*this, "PerspectiveCamera");
-    const SourcePosition cameraAt = tokenAt;
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("center");
-    const Vec3f center = readVec3f();
-    EXPECT_TOKEN("direction");
-    const Vec3f direction = readVec3f();
-    EXPECT_TOKEN("up");
-    const Vec3f up = readVec3f();
-    EXPECT_TOKEN("angle");
-    const float angle = readFloat();  // the full field of view in degrees
-    EXPECT_TOKEN("}");
+Camera* SceneParser::parsePerspectiveCamera(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "PerspectiveCamera");
+    const SourcePosition cameraAt = in.tokenAt();
+    in.expectToken("{");
+    in.expectToken("center");
+    const Vec3f center = in.readVec3f();
+    in.expectToken("direction");
+    const Vec3f direction = in.readVec3f();
+    in.expectToken("up");
+    const Vec3f up = in.readVec3f();
+    in.expectToken("angle");
+    const float angle = in.readFloat();  // the full field of view in degrees
+    in.expectToken("}");
     checkCamera(cameraAt, center, direction, up);
     // At 0 every ray is alike; from 180 on the view folds back on itself.
     const bool angleGivesAnImage = angle > 0 && angle < 180;
@@ -266,134 +124,130 @@ void SceneParser::checkCamera(const SourcePosition& at, const Vec3f& center, con
     CHECK_INPUT(fault == nullptr, at, std::string("the camera gives no image: ") + fault);
 }
 
-void SceneParser::parseBackground() {
-    const Reading reading(*this, "Background");
+void SceneParser::parseBackground(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "Background");
     char token[MAX_PARSER_TOKEN_LENGTH];
-    EXPECT_TOKEN("{");
+    in.expectToken("{");
     while (true) {
-        getToken(token);
+        in.getToken(token);
         if (!strcmp(token, "}")) break;
         if (!strcmp(token, "color")) {
-            background_color = readVec3f();
+            background_color = in.readVec3f();
         } else if (!strcmp(token, "ambientLight")) {
-            ambient_light = readVec3f();
+            ambient_light = in.readVec3f();
         } else {
             std::printf("Unknown token in parseBackground: '%s'\n", token);
-            reportExpected("\"color\", \"ambientLight\" or \"}\"", token);
-            CHECK(0);
+            CHECK_INPUT(0, in.tokenAt(), in.expected("\"color\", \"ambientLight\" or \"}\"", token));
         }
     }
 }
 
-void SceneParser::parseLights() {
-    const Reading reading(*this, "Lights");
+void SceneParser::parseLights(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "Lights");
     char token[MAX_PARSER_TOKEN_LENGTH];
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("numLights");
-    const int numLights = readInt();
-    CHECK_INPUT(numLights >= 0, numberAt, "a negative number of lights");
-    reportIfAbove(numberAt, numLights, MAX_SECTION_COUNT, "lights");
-    CHECK_LIMIT(numLights, MAX_SECTION_COUNT, "lights");
+    in.expectToken("{");
+    in.expectToken("numLights");
+    const int numLights = in.readInt();
+    CHECK_INPUT(numLights >= 0, in.numberAt(), "a negative number of lights");
+    CHECK_INPUT_LIMIT(numLights, MAX_SECTION_COUNT, in.numberAt(), "lights");
     // Grown entry by entry, so a large count alone allocates nothing.
     std::vector<Light*> section;
     for (int i = 0; i < numLights; ++i) {
-        getToken(token);
+        in.getToken(token);
         if (!strcmp(token, "DirectionalLight")) {
-            section.push_back(parseDirectionalLight());
+            section.push_back(parseDirectionalLight(in));
         } else if (traits->pointLights && !strcmp(token, "PointLight")) {
-            section.push_back(parsePointLight());
+            section.push_back(parsePointLight(in));
         } else {
-            unknownToken("parseLights", "a light", token);
+            in.unknownToken("parseLights", "a light", token);
         }
     }
-    EXPECT_TOKEN("}");
+    in.expectToken("}");
     lights = std::move(section);
 }
 
-Light* SceneParser::parseDirectionalLight() {
-    const Reading reading(*this, "DirectionalLight");
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("direction");
-    const Vec3f direction = readVec3f();
-    EXPECT_TOKEN("color");
-    const Vec3f color = readVec3f();
-    EXPECT_TOKEN("}");
+Light* SceneParser::parseDirectionalLight(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "DirectionalLight");
+    in.expectToken("{");
+    in.expectToken("direction");
+    const Vec3f direction = in.readVec3f();
+    in.expectToken("color");
+    const Vec3f color = in.readVec3f();
+    in.expectToken("}");
     return keep(ownedLights, std::make_unique<DirectionalLight>(direction, color));
 }
 
-Light* SceneParser::parsePointLight() {
-    const Reading reading(*this, "PointLight");
+Light* SceneParser::parsePointLight(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "PointLight");
     char token[MAX_PARSER_TOKEN_LENGTH];
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("position");
-    const Vec3f position = readVec3f();
-    EXPECT_TOKEN("color");
-    const Vec3f color = readVec3f();
-    getToken(token);
+    in.expectToken("{");
+    in.expectToken("position");
+    const Vec3f position = in.readVec3f();
+    in.expectToken("color");
+    const Vec3f color = in.readVec3f();
+    in.getToken(token);
     if (!strcmp(token, "attenuation")) {
-        readVec3f();  // point lights have no attenuation: read and dropped
-        getToken(token);
+        in.readVec3f();  // point lights have no attenuation: read and dropped
+        in.getToken(token);
     }
-    if (strcmp(token, "}") != 0) reportExpected("\"attenuation\" or \"}\"", token);
-    CHECK(!strcmp(token, "}"));
+    CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"attenuation\" or \"}\"", token));
     return keep(ownedLights, std::make_unique<PointLight>(position, color));
 }
 
-void SceneParser::parseMaterial() {
-    const Reading reading(*this, "Materials");
+void SceneParser::parseMaterial(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "Materials");
     char token[MAX_PARSER_TOKEN_LENGTH];
-    EXPECT_TOKEN("{");
-    EXPECT_TOKEN("numMaterials");
-    const int numMaterials = readInt();
-    CHECK_INPUT(numMaterials >= 0, numberAt, "a negative number of materials");
-    reportIfAbove(numberAt, numMaterials, MAX_SECTION_COUNT, "materials");
-    CHECK_LIMIT(numMaterials, MAX_SECTION_COUNT, "materials");
+    in.expectToken("{");
+    in.expectToken("numMaterials");
+    const int numMaterials = in.readInt();
+    CHECK_INPUT(numMaterials >= 0, in.numberAt(), "a negative number of materials");
+    CHECK_INPUT_LIMIT(numMaterials, MAX_SECTION_COUNT, in.numberAt(), "materials");
     std::vector<Material*> entries;
     std::vector<int> depths;  // of checkerboards made of checkerboards; 0 for a plain material
     for (int i = 0; i < numMaterials; ++i) {
-        getToken(token);
+        in.getToken(token);
         if (!strcmp(token, "PhongMaterial")) {
-            entries.push_back(parsePhongMaterial());
+            entries.push_back(parsePhongMaterial(in));
             depths.push_back(0);
         } else if (traits->checkerboards && !strcmp(token, "Checkerboard")) {
             int depth = 0;
-            entries.push_back(parseCheckerboard(entries, depths, depth));
+            entries.push_back(parseCheckerboard(in, entries, depths, depth));
             depths.push_back(depth);
         } else {
-            reportExpected(traits->checkerboards ? "\"PhongMaterial\" or \"Checkerboard\"" : "\"PhongMaterial\"",
-                           token);
-            check::fail(traits->otherMaterialCheck, __FILE__, __LINE__, __func__);
+            check::failInput(in.tokenAt(),
+                             in.expected(traits->checkerboards ? "\"PhongMaterial\" or \"Checkerboard\"" : "\"PhongMaterial\"",
+                                      token),
+                             traits->otherMaterialCheck, CHECK_SITE_HERE);
         }
     }
-    EXPECT_TOKEN("}");
+    in.expectToken("}");
     materials = std::move(entries);
 }
 
-Material* SceneParser::parsePhongMaterial() {
-    const Reading reading(*this, "PhongMaterial");
+Material* SceneParser::parsePhongMaterial(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "PhongMaterial");
     char token[MAX_PARSER_TOKEN_LENGTH];
     Vec3f diffuseColor, specularColor, transparentColor, reflectiveColor;
     float exponent = 1;
     float indexOfRefraction = 1;
-    EXPECT_TOKEN("{");
+    in.expectToken("{");
     while (true) {
-        getToken(token);
+        in.getToken(token);
         if (!strcmp(token, "}")) break;
         if (!strcmp(token, "diffuseColor")) {
-            diffuseColor = readVec3f();
+            diffuseColor = in.readVec3f();
         } else if (!strcmp(token, "specularColor")) {
-            specularColor = readVec3f();
+            specularColor = in.readVec3f();
         } else if (!strcmp(token, "exponent")) {
-            exponent = readFloat();
+            exponent = in.readFloat();
         } else if (!strcmp(token, "transparentColor")) {
-            transparentColor = readVec3f();
+            transparentColor = in.readVec3f();
         } else if (!strcmp(token, "reflectiveColor")) {
-            reflectiveColor = readVec3f();
+            reflectiveColor = in.readVec3f();
         } else if (!strcmp(token, "indexOfRefraction")) {
-            indexOfRefraction = readFloat();
+            indexOfRefraction = in.readFloat();
         } else {
-            reportExpected("a field of PhongMaterial or \"}\"", token);
-            CHECK(false);
+            CHECK_INPUT(false, in.tokenAt(), in.expected("a field of PhongMaterial or \"}\"", token));
         }
     }
     return keep(ownedMaterials, std::make_unique<PhongMaterial>(diffuseColor, specularColor, exponent,
@@ -403,39 +257,38 @@ Material* SceneParser::parsePhongMaterial() {
 
 // The two indices name entries of the same section read before this one.
 // `depth` receives how many checkerboards deep the new one is.
-Material* SceneParser::parseCheckerboard(const std::vector<Material*>& earlierEntries,
+Material* SceneParser::parseCheckerboard(SceneLexer& in, const std::vector<Material*>& earlierEntries,
                                          const std::vector<int>& earlierDepths, int& depth) {
-    const Reading reading(*this, "Checkerboard");
-    const SourcePosition entryAt = tokenAt;
+    const SceneLexer::Section reading(in, "Checkerboard");
+    const SourcePosition entryAt = in.tokenAt();
     char token[MAX_PARSER_TOKEN_LENGTH];
     SourcePosition index1At, index2At, sizeAt;
     int index1 = -1;
     int index2 = -1;
     float cellSize = 1;
-    EXPECT_TOKEN("{");
+    in.expectToken("{");
     while (true) {
-        getToken(token);
+        in.getToken(token);
         if (!strcmp(token, "}")) break;
         if (!strcmp(token, "materialIndex")) {
             // Once both are set a further "materialIndex" reads no number, and
             // that number then stops the reader as an unknown field.
             if (index1 == -1) {
-                index1 = readInt();
-                index1At = numberAt;
+                index1 = in.readInt();
+                index1At = in.numberAt();
             } else if (index2 == -1) {
-                index2 = readInt();
-                index2At = numberAt;
+                index2 = in.readInt();
+                index2At = in.numberAt();
             }
         } else if (!strcmp(token, "size")) {
-            sizeAt = positionAfterSpace(std::ftell(file));
-            cellSize = readFloat();
+            sizeAt = in.nextAt();
+            cellSize = in.readFloat();
         } else {
-            reportExpected("\"materialIndex\", \"size\" or \"}\"", token);
-            CHECK(false);
+            CHECK_INPUT(false, in.tokenAt(), in.expected("\"materialIndex\", \"size\" or \"}\"", token));
         }
     }
-    CHECK_INPUT(index1!=-1, tokenAt, "a Checkerboard needs two \"materialIndex\" fields, found none");
-    CHECK_INPUT(index2!=-1, tokenAt, "a Checkerboard needs two \"materialIndex\" fields, found one");
+    CHECK_INPUT(index1!=-1, in.tokenAt(), "a Checkerboard needs two \"materialIndex\" fields, found none");
+    CHECK_INPUT(index2!=-1, in.tokenAt(), "a Checkerboard needs two \"materialIndex\" fields, found one");
     const int numEarlierEntries = static_cast<int>(earlierEntries.size());
     const std::string named = " names no earlier entry of this Materials section (there are " +
                               std::to_string(numEarlierEntries) + ")";
@@ -443,8 +296,7 @@ Material* SceneParser::parseCheckerboard(const std::vector<Material*>& earlierEn
     CHECK_INPUT(index2 >= 0 && index2 < numEarlierEntries, index2At, "materialIndex " + std::to_string(index2) + named);
     CHECK_INPUT(cellSize != 0, sizeAt, "a Checkerboard's size must not be 0");
     depth = 1 + std::max(earlierDepths[index1], earlierDepths[index2]);
-    reportIfAbove(entryAt, depth, MAX_CHECKERBOARD_DEPTH, "checkerboards made of one another");
-    CHECK_LIMIT(depth, MAX_CHECKERBOARD_DEPTH, "levels of checkerboards made of one another");
+    CHECK_INPUT_LIMIT(depth, MAX_CHECKERBOARD_DEPTH, entryAt, "checkerboards made of one another");
     return keep(ownedMaterials,
                 std::make_unique<Checkerboard>(earlierEntries[index1], earlierEntries[index2], cellSize));
 }

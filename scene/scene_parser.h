@@ -15,7 +15,7 @@
 #include "geometry/Object3D.h"
 #include "geometry/triangle_corners.h"
 #include "math/vectors.h"
-#include "scene/text_file.h"
+#include "scene/scene_lexer.h"
 #include "shading/Material.h"
 #include "shading/light.h"
 
@@ -27,13 +27,8 @@ class Sphere;
 class Transform;
 class Triangle;
 
-// Size of every token buffer: a token holds at most 99 characters.
-constexpr int MAX_PARSER_TOKEN_LENGTH = 100;
 // Largest "numLights", "numMaterials" or "num_objects" accepted.
 constexpr int MAX_SECTION_COUNT = 1 << 20;
-// Deepest nesting of groups and transforms accepted: every level is a
-// recursion in the reader and in every walk over the tree.
-constexpr int MAX_NESTING_DEPTH = 1000;
 // Largest number of cells of a grid given in a scene file (100 x 100 x 100
 // fits): the grid's own limit.
 constexpr double MAX_GRID_CELLS = 1 << 20;
@@ -81,57 +76,39 @@ public:
 private:
     void read(FILE* stream);
 
-    // Lexical level (scene_parser.cpp).
-    int getToken(char token[MAX_PARSER_TOKEN_LENGTH]);
-    void expectToken(const char* keyword, const char* file, int line, const char* function);
-    Vec3f readVec3f();
-    float readFloat();
-    int readInt();
-    // Prints "Unknown token in <function>: '<token>'", says at the token that
-    // `kind` was expected there, and ends the program.
-    [[noreturn]] void unknownToken(const char* function, const char* kind, const char* token);
-    // The offset where the text goes on after `offset`, past white space, and its position.
-    std::size_t skipSpace(long offset) const;
-    SourcePosition positionAfterSpace(long offset) const;
-    // The (quoted) word that starts at `start`, or "the end of the file".
-    std::string wordFrom(std::size_t start) const;
-    // The word of the text that the stream stopped in or before, for a number
-    // that could not be read from `offset` on: its position, and its text.
-    SourcePosition badNumberAt(long offset, std::string& found) const;
-    void reportExpected(const std::string& expected, const char* found) const;
-    // One line at `at` when value exceeds limit, before the limit's check.
-    void reportIfAbove(const SourcePosition& at, double value, double limit, const char* what) const;
-    void checkCamera(const SourcePosition& at, const Vec3f& center, const Vec3f& direction, const Vec3f& up) const;
+    // Every reading member takes the lexer of the file being read, `in`.
 
     // Scene-wide sections (scene_parser.cpp).
-    void parseFile();
-    Camera* parseOrthographicCamera();
-    Camera* parsePerspectiveCamera();
-    void parseBackground();
-    void parseLights();
-    Light* parseDirectionalLight();
-    Light* parsePointLight();
-    void parseMaterial();
-    Material* parsePhongMaterial();
-    Material* parseCheckerboard(const std::vector<Material*>& earlierEntries,
+    void parseFile(SceneLexer& in);
+    Camera* parseOrthographicCamera(SceneLexer& in);
+    Camera* parsePerspectiveCamera(SceneLexer& in);
+    void checkCamera(const SourcePosition& at, const Vec3f& center, const Vec3f& direction, const Vec3f& up) const;
+    void parseBackground(SceneLexer& in);
+    void parseLights(SceneLexer& in);
+    Light* parseDirectionalLight(SceneLexer& in);
+    Light* parsePointLight(SceneLexer& in);
+    void parseMaterial(SceneLexer& in);
+    Material* parsePhongMaterial(SceneLexer& in);
+    Material* parseCheckerboard(SceneLexer& in, const std::vector<Material*>& earlierEntries,
                                 const std::vector<int>& earlierDepths, int& depth);
 
     // Groups and objects (scene_objects.cpp).
-    Group* parseGroup();
-    bool parseSurfaceEntry(const char* token);
+    Group* parseGroup(SceneLexer& in);
+    bool parseSurfaceEntry(SceneLexer& in, const char* token);
     // An object, with the position of its keyword kept on it.
-    Object3D* parseObject(char* token);
-    Object3D* readObject(char* token);
-    void checkMade(const Object3D* object, const char* keyword) const;
-    Sphere* parseSphere();
-    Plane* parsePlane();
-    Triangle* parseTriangle();
-    Group* parseTriangleMesh();
-    Transform* parseTransform();
-    Grid* parseGrid();
-    Material* currentMaterial() const;
+    Object3D* parseObject(SceneLexer& in, char* token);
+    Object3D* readObject(SceneLexer& in, char* token);
+    void checkMade(const SceneLexer& in, const Object3D* object, const char* keyword) const;
+    Sphere* parseSphere(SceneLexer& in);
+    Plane* parsePlane(SceneLexer& in);
+    Triangle* parseTriangle(SceneLexer& in);
+    Group* parseTriangleMesh(SceneLexer& in);
+    Transform* parseTransform(SceneLexer& in);
+    Grid* parseGrid(SceneLexer& in);
+    // The current material, for an object whose keyword stands at `objectAt`.
+    Material* currentMaterial(const SourcePosition& objectAt) const;
     template <class Make>
-    auto createWithSurface(Make make);
+    auto createWithSurface(const SceneLexer& in, Make make);
 
     template <class Base, class T>
     static T* keep(std::vector<std::unique_ptr<Base>>& owner, std::unique_ptr<T> made) {
@@ -163,34 +140,9 @@ private:
     // The current material: given to every object created from now on. -1
     // until the first "MaterialIndex", so such an object is refused.
     int materialIndex = -1;
-    int nesting = 0;  // objects being read inside one another
     // The colour dialects' current colour, set by "Material" blocks.
     Vec3f current_color{1, 1, 1};
-    FILE* file = nullptr;  // the scene being read; null at all other times
 
-    // What messages and objects' positions refer to: the file's name, and
-    // while it is read its text (read whole, once; the stream above reads
-    // from it) and line ends.
+    // The scene file's name, as messages and objects' positions give it.
     std::string sourceName;
-    std::string text;
-    LineIndex lines;
-    SourcePosition tokenAt;   // of the last token read
-    SourcePosition numberAt;  // of the last integer read
-    SourcePosition objectAt;  // of the keyword of the object being read
-    const char* section = "the scene";  // what is being read, for messages
-
-    // Names the section being read for as long as it lives.
-    class Reading {
-    public:
-        Reading(SceneParser& parser, const char* name) : current(parser.section), outer(parser.section) {
-            current = name;
-        }
-        ~Reading() { current = outer; }
-        Reading(const Reading&) = delete;
-        Reading& operator=(const Reading&) = delete;
-
-    private:
-        const char*& current;
-        const char* outer;
-    };
 };

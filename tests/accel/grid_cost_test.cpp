@@ -153,7 +153,7 @@ TEST(GridCost, ACellProductBeyondTheLimitIsRefusedWithTheDocumentedLimit) {
                                           "rasterizeSphere { center 0 0 0 radius 0.5 } } ")}});
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("grid cells; at most 1048576 are accepted\n"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(": too many grid cells: 18446744073709551616, at most 1048576\n"), std::string::npos) << outcome.err;
 }
 
 TEST(GridCost, AnObjectWhoseBoxIsNotFiniteIsRefusedWithAnInputErrorBeforeTheReport) {

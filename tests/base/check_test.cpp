@@ -6,6 +6,7 @@
 #include <optional>
 #include <regex>
 
+#include "base/source_position.h"
 #include "tests/support/check_capture.h"
 
 using test_support::CheckFailed;
@@ -68,13 +69,63 @@ namespace {
 
 void readLights(int numLights) { CHECK_LIMIT(numLights, 1000, "lights"); }
 
+// An input check at each kind of place a mistake can stand.
+void refuseAt(int kind) {
+    const bool given = false;
+    switch (kind) {
+        case 0: CHECK_INPUT(given, (SourcePosition{"scene.txt", 3, 7}), "a word"); break;
+        case 1: CHECK_INPUT(given, SourcePosition{"scene.txt"}, "the whole file"); break;
+        case 2: CHECK_INPUT(given, check::Argument{4}, "an argument"); break;
+        case 3: CHECK_INPUT(given, check::Program{}, "the run"); break;
+        default: CHECK_INPUT(given, SourcePosition{}, "nowhere known"); break;
+    }
+}
+
 }  // namespace
 
-TEST(CheckDeathTest, ALimitCheckSaysWhatWasAskedForBeforeTheReport) {
+TEST(CheckDeathTest, AnInputCheckSaysOnePlainLineAtItsPlaceThenTheReport) {
+    check::setProgramName("demo");
+    const char* const lines[] = {"scene.txt:3:7: a word\n", "scene.txt: the whole file\n", "demo: argument 4: an argument\n",
+                                 "demo: the run\n", ""};
+    for (int kind = 0; kind < 5; kind++)
+        EXPECT_EXIT(refuseAt(kind), ::testing::ExitedWithCode(1),
+                    std::string("^") + lines[kind] +
+                        "demo: tests/base/check_test.cpp:[0-9]+: refuseAt: Check `given' failed.\n$")
+            << kind;
+}
+
+TEST(Check, AnInputCheckPutsItsTextTogetherOnlyWhenItFails) {
+    test_support::ThrowingChecks guard;
+    int built = 0;
+    auto text = [&] { return std::string("built ") + std::to_string(++built); };
+    CHECK_INPUT(built == 0, SourcePosition{}, text());
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(test_support::failedCheck([&] { CHECK_INPUT(built == 1, SourcePosition{}, text()); }), "built == 1");
+    EXPECT_EQ(built, 1);
+}
+
+TEST(CheckDeathTest, ALimitCheckSaysTheCountAndTheLimitOnItsOnePlainLine) {
     check::setProgramName("demo");
     EXPECT_EXIT(readLights(5000), ::testing::ExitedWithCode(1),
-                "^demo: asked for 5000 lights; at most 1000 are accepted\n"
+                "^demo: too many lights: 5000, at most 1000\n"
                 "demo: tests/base/check_test.cpp:[0-9]+: readLights: Check `numLights <= 1000' failed.\n$");
+    const auto groupOfMany = [] {
+        CHECK_INPUT_LIMIT(99999999, 1 << 20, (SourcePosition{"scene.txt", 3, 17}), "group members");
+    };
+    EXPECT_EXIT(groupOfMany(), ::testing::ExitedWithCode(1),
+                "^scene.txt:3:17: too many group members: 99999999, at most 1048576\n"
+                "demo: tests/base/check_test.cpp:[0-9]+: operator\\(\\): Check `99999999 <= 1 << 20' failed.\n$");
+}
+
+TEST(Check, ALimitCheckEvaluatesItsValueOnce) {
+    test_support::ThrowingChecks guard;
+    int reads = 0;
+    auto next = [&] { return ++reads * 10; };
+    CHECK_INPUT_LIMIT(next(), 10, check::Program{}, "things");
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(test_support::failedCheck([&] { CHECK_INPUT_LIMIT(next(), 10, check::Program{}, "things"); }),
+              "next() <= 10");
+    EXPECT_EQ(reads, 2);
 }
 
 TEST(Check, ALimitCheckPassesUpToTheLimit) {
@@ -128,7 +179,7 @@ TEST(CheckWorkerMode, RecordsAStopAndALimitWithTheirStatus) {
     check::setProgramName("demo");
     const std::optional<check::WorkerFailure> limited = workerRecord([] { readLights(5000); });
     ASSERT_TRUE(limited.has_value());
-    EXPECT_EQ(limited->err.rfind("demo: asked for 5000 lights; at most 1000 are accepted\n", 0), 0u) << limited->err;
+    EXPECT_EQ(limited->err.rfind("demo: too many lights: 5000, at most 1000\n", 0), 0u) << limited->err;
 }
 
 TEST(CheckWorkerMode, EndsWithItsScopeAndStartsEachWorkerWithAnEmptyRecord) {

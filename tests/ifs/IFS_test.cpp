@@ -337,7 +337,7 @@ TEST_F(IFSTest, MistakesInTheDescriptionAreReportedWhereTheyAre) {
         {"", "1:1: expected the number of maps, found the end of the file", "scanned == 1", "ifs/IFS.cpp"},
         {"  \n\n  maps 1", "3:3: expected the number of maps, found \"maps\"", "scanned == 1", "ifs/IFS.cpp"},
         {"0\n", "1:1: the number of maps must be at least 1, not 0", "num_transforms >= 1", "ifs/IFS.cpp"},
-        {"\n 4294967297\n1 0 0 0.5 0 0 0.5 0 0 1\n", "2:2: too many maps: 4294967297", "count <= MAX_MAPS",
+        {"\n 4294967297\n1 0 0 0.5 0 0 0.5 0 0 1\n", "2:2: too many maps: 4294967297, at most 2147483647", "count <= MAX_MAPS",
          "ifs/IFS.cpp"},
         {"2\n1\n0 0 0.5 0 0 0.5 0 0 1\n", "4:1: the file ends after map 1 of the 2 it announces", "scanned == 1",
          "ifs/IFS.cpp"},
@@ -389,10 +389,10 @@ TEST_F(IFSTest, ADescriptionThatIsNotARegularFileOrIsMissingIsRefusedByName) {
     fs::create_directory(folder);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
-        {folder.string(), "cannot read: not a regular file but a folder"},
-        {pipe.string(), "cannot read: not a regular file but a pipe"},
-        {"/dev/zero", "cannot read: not a regular file but a device"},
-        {"no such description.txt", "cannot open: No such file or directory"},
+        {folder.string(), "cannot open the file: it is a directory, not a regular file"},
+        {pipe.string(), "cannot open the file: it is a pipe, not a regular file"},
+        {"/dev/zero", "cannot open the file: it is a character device, not a regular file"},
+        {"no such description.txt", "cannot open the file: No such file or directory"},
     };
     for (const auto& [name, what] : cases) {
         testing::internal::CaptureStderr();

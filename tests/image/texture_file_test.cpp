@@ -215,7 +215,7 @@ TEST_F(TextureFile, DamagedOrUnknownFilesAreRefusedWithAReason) {
 
 TEST_F(TextureFile, AFileThatCannotBeOpenedSaysWhy) {
     EXPECT_EQ(readTextureFile(file("missing.png").c_str()).error, "No such file or directory");
-    EXPECT_EQ(readTextureFile(dir.path().c_str()).error, "it is not a regular file");
+    EXPECT_EQ(readTextureFile(dir.path().c_str()).error, "it is a directory, not a regular file");
 }
 
 }  // namespace

@@ -88,4 +88,29 @@ TEST_F(Silhouette, SceneWithoutCameraIsRefusedBeforeAnythingIsPrinted) {
     EXPECT_FALSE(program_test::fs::exists(directory / "scene4_depth.tga"));
 }
 
+// The block of a keyword silhouette knows but does not read stops it at its
+// "{", and the line says what silhouette reads instead.
+TEST_F(Silhouette, SaysItReadsOnlyOrthographicCamerasAtAPerspectiveCamerasBlock) {
+    const struct {
+        const char* scene;
+        const char* line;
+    } cases[] = {
+        {"PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 30 }\n",
+         "scene4.txt:1:19: expected a section keyword in the scene, found \"{\" (silhouette reads only "
+         "OrthographicCamera: the PerspectiveCamera block is not read)\n"},
+        {"Lights\n{ numLights 0 }\n",
+         "scene4.txt:2:1: expected a section keyword in the scene, found \"{\" (silhouette reads no lights: the "
+         "Lights block is not read)\n"},
+        // Only right after the keyword: elsewhere a "{" is just an unknown word.
+        {"Background { } {\n", "scene4.txt:1:16: expected a section keyword in the scene, found \"{\"\n"},
+    };
+    for (const auto& c : cases) {
+        write("scene4.txt", c.scene);
+        const program_test::Outcome outcome = run("silhouette");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "Unknown token in parseFile: '{'\n");
+        EXPECT_EQ(outcome.err, c.line);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 namespace {
 
+using program_test::Bytes;
+
 using program_test::linesOf;
 
 class Voxel : public program_test::ProgramTest {};
@@ -102,6 +104,25 @@ TEST_F(Voxel, EmptyGroupIsRefusedBeforeTheGridIsBuilt) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "--PROGRAM STARTED--\nRENDERING empty.txt --> empty.tga\n");
     EXPECT_NE(outcome.err.find("Check `group->getNumObjects() > 0' failed."), std::string::npos) << outcome.err;
+}
+
+// The grid holds a flat box for it, so no ray reaches the object to stop on
+// its matrix: the image shows the background, the run succeeds, and the
+// line at the transform says why the object is missing.
+TEST_F(Voxel, WarnsAtATransformWhoseSingularMatrixHidesItsObject) {
+    write("flat.txt", "OrthographicCamera { center 0 0 20 direction 0 0 -1 up 0 1 0 size 4 }\n"
+                      "Background { color 0.2 0.4 0.6 }\n"
+                      "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 1 1 } }\n"
+                      "Group { num_objects 1 MaterialIndex 0\n"
+                      "  Transform { Scale { 0 1 1 } Sphere { center 0 0 0 radius 1 } }\n"
+                      "}\n");
+    write("scenelist.txt", "RENDER flat.txt flat.tga");
+    const program_test::Outcome outcome = run("voxel");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "flat.txt:5:3: warning: the transform's matrix is singular: its object cannot be seen\n");
+    const std::unique_ptr<Image> flat = image("flat.tga");
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(bytesAt(*flat, 256, 256), (Bytes{51, 102, 153}));
 }
 
 TEST_F(Voxel, RendersTheSameImageAsLumen) {

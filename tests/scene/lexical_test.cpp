@@ -87,9 +87,8 @@ TEST(SceneLexical, RefusesWhatTheLexicalRulesDoNotRead) {
     const RefusedScene cases[] = {
         // A brace glued to a keyword is one token.
         {"Background {color 1 1 1 }", "!strcmp(token, \"{\")"},
-        // Keywords are case-sensitive; there are no comments.
+        // Keywords are case-sensitive.
         {"background { }", "", "Unknown token in parseFile: 'background'\n"},
-        {"# a comment", "", "Unknown token in parseFile: '#'\n"},
         // 99 characters fit the token buffer, also at the end of the text.
         {long99.c_str(), "", long99Message.c_str()},
         // 100 or more do not.

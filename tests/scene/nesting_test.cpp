@@ -40,10 +40,11 @@ TEST(SceneNesting, OneLevelDeeperIsRefused) {
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.expression, "depth <= MAX_NESTING_DEPTH");
     EXPECT_EQ(outcome.status, 1);
-    // At the keyword of the object one level too deep, before the limit's own line.
+    // At the keyword of the object one level too deep, the limit said on the same line.
     const std::string where = "scene.txt:2:";
     EXPECT_EQ(outcome.located.substr(0, where.size()), where);
-    EXPECT_NE(outcome.located.find(": objects nested more than 1000 deep\n"), std::string::npos);
+    EXPECT_NE(outcome.located.find(": too many levels of objects nested in one another: 1001, at most 1000\n"),
+              std::string::npos);
 }
 
 namespace {
@@ -69,8 +70,7 @@ TEST(SceneNesting, CheckerboardChainsMayReachTheLimitAndNoFurther) {
     const ParseOutcome tooLong = parseScene(checkerboardChain(MAX_CHECKERBOARD_DEPTH + 1));
     EXPECT_TRUE(tooLong.stopped);
     EXPECT_EQ(tooLong.expression, "depth <= MAX_CHECKERBOARD_DEPTH");
-    // The entry that goes one level too deep, on the file's last entry line,
-    // before the limit's own line.
+    // The entry that goes one level too deep, on the file's last entry line.
     const std::string where = "scene.txt:" + std::to_string(MAX_CHECKERBOARD_DEPTH + 3) +
                               ":1: too many checkerboards made of one another: 1001, at most 1000\n";
     EXPECT_EQ(tooLong.located.substr(0, where.size()), where);

@@ -154,6 +154,8 @@ TEST(SceneMeshes, ReadsRecordsAsTheCharacterScanReadsThem) {
         {"a record after a polygon on its line", v4 + "f 1 2 4 3 f 3 2 1\n", v4 + "f 1 2 4\nf 1 4 3\nf 3 2 1\n"},
         {"what follows a third corner without a blank starts nothing", v4 + "f 1 2 3.4 x4\n", v4 + "f 1 2 3\n"},
         {"a line that begins with a stray number", v4 + "f 1 2 3\n4 f 3 2 1\n", v4 + "f 1 2 3\n"},
+        {"numbers after a vertex are dropped up to its line end", "v 0 0 0 1\nv 1 0 0 \n2 f 3 2 1\nv 0 1 0\nf 1 2 3\n",
+         v3 + "f 1 2 3\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
@@ -223,10 +225,10 @@ TEST(SceneMeshes, RefusesWhatNoLoaderCanReadAtItsPlace) {
         {v3 + "f 1/1/1/1 2 3\n", "isCorner",
          "4:3: expected a face corner (v, v/t, v//n or v/t/n with integers), found \"1/1/1/1\"\n"},
         {v3 + "f 1 2 \\\n 0\n", "f2 > 0 && f2 <= vcount", "5:2: vertex index 0 names no vertex: indices count from 1\n"},
-        // Whatever a message quotes is shown whole, control characters written out.
+        // What a message quotes is not cut at a NUL: bytes that would not show are written out.
         {std::string("v 0 0\0x 1\n", 10), "isNumber", "1:5: expected a number as coordinate of the vertex, found \"0\\x00x\"\n"},
         {"v 0 " + std::string(50, 'x') + "\n", "isNumber",
-         "1:5: expected a number as coordinate of the vertex, found \"" + std::string(40, 'x') + "\"...\n"},
+         "1:5: expected a number as coordinate of the vertex, found \"" + std::string(40, 'x') + "\"\n"},
         // Numbers run over line ends, so a short record meets the next line.
         {"v 0 0\nvt 0 0\n", "isNumber", "2:1: expected a number as coordinate of the vertex, found \"vt\"\n"},
         {v3 + "f1 2\nf 1 2 3\n", "isCorner",

@@ -57,7 +57,7 @@ ParseOutcome parseSceneFile(const char* filename, Stage stage) {
 
 std::unique_ptr<SceneParser> acceptedScene(const std::string& text, Stage stage) {
     ParseOutcome outcome = parseScene(text, stage);
-    EXPECT_FALSE(outcome.stopped) << outcome.expression << outcome.out;
+    EXPECT_FALSE(outcome.stopped) << outcome.expression << outcome.out << outcome.located;
     EXPECT_EQ(outcome.out, "");
     return std::move(outcome.scene);
 }
