@@ -158,7 +158,7 @@ Run runMaterialled(const std::string& scene, const std::string& mesh, bool textu
 }
 
 void report(const char* what, double figure, double other, double limit) {
-    std::printf("%-62s %8.3f / %8.3f = %6.2fx  (at most %.1fx)\n", what, figure, other, figure / other, limit);
+    std::printf("%-62s %8.3f / %8.3f = %6.2fx  (at most %.2fx)\n", what, figure, other, figure / other, limit);
 }
 
 }  // namespace
