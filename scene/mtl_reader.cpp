@@ -1,70 +1,47 @@
 #include "scene/mtl_reader.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 
+#include "base/text_input.h"
 #include "image/texture_file.h"
 #include "scene/named_file.h"
-#include "base/text_input.h"
 #include "shading/PhongMaterial.h"
+#include "scene/statement_words.h"
 #include "shading/TexturedPhongMaterial.h"
 
 namespace {
 
 std::string inQuotes(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-// A finite number filling the whole word, as "%f" reads one.
+// A finite number filling the whole word.
 bool parseNumber(std::string_view word, float& value) {
-    if (word.empty() || word.size() > 64) return false;
-    const std::string copy(word);
-    char* end = nullptr;
-    value = std::strtof(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size() && std::isfinite(value);
+    return statement_words::parseFloat(word, value) && std::isfinite(value);
 }
 
 // The words of one line, with their columns, and the rest of the line from
 // any word on (for names, which may hold spaces).
 class Line {
 public:
-    Line(std::string_view text, const char* file, int number) : text(text), file(file), number(number) {
-        for (std::size_t i = 0; i < text.size();) {
-            if (isBlank(text[i])) {
-                ++i;
-                continue;
-            }
-            if (text[i] == '#') break;
-            const std::size_t start = i;
-            while (i < text.size() && !isBlank(text[i])) ++i;
-            starts.push_back(start);
-            words.push_back(text.substr(start, i - start));
-        }
-    }
+    Line(std::string_view text, const char* file, int number)
+        : text(text), file(file), number(number), words(statement_words::wordsOf(text, 0, text.size())) {}
 
     std::size_t size() const { return words.size(); }
-    std::string_view word(std::size_t i) const { return words[i]; }
+    std::string_view word(std::size_t i) const { return words[i].text; }
     SourcePosition at(std::size_t i) const {
-        return SourcePosition{file, number, static_cast<int>((i < starts.size() ? starts[i] : text.size()) + 1)};
+        return SourcePosition{file, number, static_cast<int>((i < words.size() ? words[i].offset : text.size()) + 1)};
     }
     // Word i and everything after it up to a comment, without blanks at the ends.
-    std::string_view restFrom(std::size_t i) const {
-        if (i >= words.size()) return {};
-        const std::string_view last = words.back();
-        const std::size_t end = static_cast<std::size_t>(last.data() - text.data()) + last.size();
-        return text.substr(starts[i], end - starts[i]);
-    }
+    std::string_view restFrom(std::size_t i) const { return statement_words::wordsFrom(text, words, i); }
 
 private:
     std::string_view text;
     const char* file;
     int number;
-    std::vector<std::string_view> words;
-    std::vector<std::size_t> starts;
+    std::vector<statement_words::Word> words;
 };
 
 }  // namespace

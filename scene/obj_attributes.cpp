@@ -1,60 +1,17 @@
 #include "scene/obj_attributes.h"
 
 #include <climits>
-#include <cstdlib>
 #include <string_view>
+
+#include "scene/statement_words.h"
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-// A number filling the whole word, as "%f" reads one (so "nan" and "inf"
-// too: such a normal leaves its faces flat).
-bool parseNumber(std::string_view word, float& value) {
-    if (word.empty() || word.size() > 64) return false;
-    const std::string copy(word);
-    char* end = nullptr;
-    value = std::strtof(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size();
-}
-
-// An optionally signed decimal integer filling the whole word; beyond the
-// range of long long it saturates, which the range checks refuse.
-bool parseInteger(std::string_view word, long long& value) {
-    std::size_t i = 0;
-    const bool negative = !word.empty() && word[0] == '-';
-    if (!word.empty() && (word[0] == '-' || word[0] == '+')) i = 1;
-    if (i == word.size()) return false;
-    constexpr long long kSaturated = 1LL << 62;
-    long long magnitude = 0;
-    for (; i < word.size(); ++i) {
-        if (word[i] < '0' || word[i] > '9') return false;
-        magnitude = magnitude < kSaturated / 10 ? magnitude * 10 + (word[i] - '0') : kSaturated;
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-struct Word {
-    std::string_view text;
-    std::size_t offset;
-};
-
-// The words of text[start, end); a '#' at the start of a word ends them.
-std::vector<Word> wordsOf(const std::string& text, std::size_t start, std::size_t end) {
-    std::vector<Word> words;
-    for (std::size_t i = start; i < end;) {
-        if (isBlank(text[i])) {
-            ++i;
-            continue;
-        }
-        if (text[i] == '#') break;
-        const std::size_t from = i;
-        while (i < end && !isBlank(text[i])) ++i;
-        words.push_back(Word{std::string_view(text).substr(from, i - from), from});
-    }
-    return words;
-}
+using statement_words::isBlank;
+using statement_words::parseFloat;
+using statement_words::parseInteger;
+using statement_words::Word;
+using statement_words::wordsOf;
 
 // The texture and normal parts of the corner written at `offset` ("a",
 // "a/b", "a//c", "a/b/c"); empty where not given.
@@ -106,7 +63,7 @@ void ObjAttributes::readStatement(const std::string& text, std::size_t start, st
     const std::string_view keyword = words[0].text;
     const auto numbers = [&](std::size_t required, float* values) {
         for (std::size_t i = 1; i < words.size() && i <= 3; ++i) {
-            const bool read = parseNumber(words[i].text, values[i - 1]);
+            const bool read = parseFloat(words[i].text, values[i - 1]);
             CHECK_INPUT(read, positionOf(text, words[i].offset),
                         "expected a number, found \"" + std::string(words[i].text) + "\"");
         }
@@ -128,9 +85,7 @@ void ObjAttributes::readStatement(const std::string& text, std::size_t start, st
         for (std::size_t i = 1; i < words.size(); ++i)
             libraryNames.push_back(Named{std::string(words[i].text), words[i].offset, {}});
     } else if (keyword == "usemtl" && words.size() > 1) {
-        const std::size_t from = words[1].offset;
-        const std::size_t to = words.back().offset + words.back().text.size();
-        materialNames.push_back(Named{text.substr(from, to - from), from, {}});
+        materialNames.push_back(Named{std::string(statement_words::wordsFrom(text, words, 1)), words[1].offset, {}});
     }
 }
 
