@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "image/texture_file.h"
 #include "tests/support/temporary_directory.h"
@@ -156,26 +157,16 @@ std::string jpegOfSize(const std::string& jpeg, unsigned width, unsigned height)
     return bytes;
 }
 
-TEST_F(TextureFile, PicturesBeyondTheLimitsAreRefusedFromTheirHeaders) {
-    test_support::writePng(file("small.png"), 2, 3, kPicture);
-    test_support::writeJpeg(file("small.jpg"), 2, 3, kPicture);
-    const std::string png = contents(file("small.png"));
-    const std::string jpeg = contents(file("small.jpg"));
-    const std::string tgaHeader = std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x01\x40\x01\0\x18\0", 18);  // 16385 x 1
-    const struct {
-        const char* what;
-        std::string bytes;
-        bool tga;
-        const char* error;
-    } cases[] = {
-        {"PNG 16385 x 1", pngOfSize(png, 16385, 1), false, "PNG: "},
-        {"JPEG 40000 x 25000, 10^9 texels", jpegOfSize(jpeg, 40000, 25000), false,
-         "it is 40000 x 25000 texels; at most 16384 x 16384 are accepted"},
-        {"JPEG 16385 x 16", jpegOfSize(jpeg, 16385, 16), false,
-         "it is 16385 x 16 texels; at most 16384 x 16384 are accepted"},
-        {"TGA 16385 x 1", tgaHeader, true, "TGA: it is 16385 x 1 texels; at most 16384 x 16384 are accepted"},
-    };
-    for (const auto& c : cases) {
+// Bytes that decodeTexture must refuse, and a part of the reason it must give.
+struct Refusal {
+    const char* what;
+    std::string bytes;
+    bool tga;
+    const char* error;
+};
+
+void expectRefused(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
         const TextureRead read = decodeTexture(c.bytes, c.tga);
         EXPECT_EQ(read.texture, nullptr);
@@ -183,17 +174,28 @@ TEST_F(TextureFile, PicturesBeyondTheLimitsAreRefusedFromTheirHeaders) {
     }
 }
 
+TEST_F(TextureFile, PicturesBeyondTheLimitsAreRefusedFromTheirHeaders) {
+    test_support::writePng(file("small.png"), 2, 3, kPicture);
+    test_support::writeJpeg(file("small.jpg"), 2, 3, kPicture);
+    const std::string png = contents(file("small.png"));
+    const std::string jpeg = contents(file("small.jpg"));
+    const std::string tgaHeader = std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x01\x40\x01\0\x18\0", 18);  // 16385 x 1
+    expectRefused({
+        {"PNG 16385 x 1", pngOfSize(png, 16385, 1), false, "PNG: "},
+        {"JPEG 40000 x 25000, 10^9 texels", jpegOfSize(jpeg, 40000, 25000), false,
+         "it is 40000 x 25000 texels; at most 16384 x 16384 are accepted"},
+        {"JPEG 16385 x 16", jpegOfSize(jpeg, 16385, 16), false,
+         "it is 16385 x 16 texels; at most 16384 x 16384 are accepted"},
+        {"TGA 16385 x 1", tgaHeader, true, "TGA: it is 16385 x 1 texels; at most 16384 x 16384 are accepted"},
+    });
+}
+
 TEST_F(TextureFile, DamagedOrUnknownFilesAreRefusedWithAReason) {
     test_support::writeJpeg(file("small.jpg"), 16, 16, Texels(16 * 16 * 3, 90));
     test_support::writePng(file("small.png"), 2, 3, kPicture);
     const std::string jpeg = contents(file("small.jpg"));
     const std::string png = contents(file("small.png"));
-    const struct {
-        const char* what;
-        std::string bytes;
-        bool tga;
-        const char* error;
-    } cases[] = {
+    expectRefused({
         {"truncated JPEG", jpeg.substr(0, jpeg.size() / 2), false, "JPEG: "},
         {"truncated PNG", png.substr(0, png.size() - 20), false, "PNG: "},
         {"text", "hello", false, "it is not a PNG, JPEG or TGA picture"},
@@ -204,13 +206,7 @@ TEST_F(TextureFile, DamagedOrUnknownFilesAreRefusedWithAReason) {
          "TGA: only uncompressed 24- or 32-bit colour and 8-bit grey pictures are read (type 10, 24 bits)"},
         {"TGA of no texels", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\0\0\2\0\x18\0", 18), true,
          "TGA: it holds no texels"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const TextureRead read = decodeTexture(c.bytes, c.tga);
-        EXPECT_EQ(read.texture, nullptr);
-        EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
-    }
+    });
 }
 
 TEST_F(TextureFile, AFileThatCannotBeOpenedSaysWhy) {
