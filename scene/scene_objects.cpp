@@ -211,7 +211,8 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
         }
         Triangle* triangle;
         if (entry == nullptr)
-            triangle = createWithSurface(in, [&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
+            triangle =
+                createWithSurface(in, [&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
         else if (traits->colorMaterials)
             triangle = keep(ownedObjects, std::make_unique<Triangle>(a, b, c, entry->diffuse));
         else

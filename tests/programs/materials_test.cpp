@@ -176,7 +176,8 @@ std::string sphereView(const std::string& object) {
     return "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 2.5 }\n"
            "Lights { numLights 1 DirectionalLight { direction -0.5 -0.4 -1 color 1 1 1 } }\n"
            "Background { color 0 0 1 ambientLight 0.1 0.1 0.1 }\n"
-           "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.8 0.8 0.8 specularColor 0.3 0.3 0.3 exponent 10 } }\n"
+           "Materials { numMaterials 1\n"
+           "  PhongMaterial { diffuseColor 0.8 0.8 0.8 specularColor 0.3 0.3 0.3 exponent 10 } }\n"
            "Group { num_objects 1 MaterialIndex 0 " + object + " }\n";
 }
 

@@ -99,7 +99,9 @@ TEST(ObjAttributes, NumbersThatNameNoneLeaveTheirCornerWithout) {
     // first, and one beyond the file's two: each triangle keeps only what
     // all three of its corners name.
     const std::string text =
-        "vn 0 0 1\nvt 0 0\nf 1/1/2 1/1/1 1/1/1\nf 1/0/1 1/1/1 1/1/1\nf 1/-2/1 1/1/1 1/1/1\nf 1/3/1 1/1/1 1/1/1\nvt 1 1\n";
+        "vn 0 0 1\nvt 0 0\n"
+        "f 1/1/2 1/1/1 1/1/1\nf 1/0/1 1/1/1 1/1/1\nf 1/-2/1 1/1/1 1/1/1\nf 1/3/1 1/1/1 1/1/1\n"
+        "vt 1 1\n";
     ObjAttributes attributes("mesh.obj");
     readLines(attributes, text);
     TriangleCorners made;
