@@ -104,9 +104,9 @@ void fail(const char* expression, const char* file, int line, const char* functi
 
 void fail(const char* expression, const Site& site) { fail(expression, site.file, site.line, site.function); }
 
-std::string tooMany(const char* what, double value, double limit) {
-    char figures[80];
-    std::snprintf(figures, sizeof figures, ": %.0f, at most %.0f", value, limit);
+std::string tooMany(const char* what, long double value, long double limit) {
+    char figures[100];
+    std::snprintf(figures, sizeof figures, ": %.0Lf, at most %.0Lf", value, limit);
     return std::string("too many ") + what + figures;
 }
 

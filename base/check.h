@@ -81,14 +81,16 @@ template <class Where>
 }
 
 // "too many <what>: <value>, at most <limit>", the plain line of a limit.
-std::string tooMany(const char* what, double value, double limit);
+// In long double, which holds every 64-bit count exactly.
+std::string tooMany(const char* what, long double value, long double limit);
 
 // The test of CHECK_INPUT_LIMIT; `value` and `limit` compared in their own types.
 template <class Value, class Limit, class Where>
 void checkLimit(const Value& value, const Limit& limit, const Where& where, const char* what,
                 const char* expression, const Site& site) {
     if (value <= limit) return;
-    failInput(where, tooMany(what, static_cast<double>(value), static_cast<double>(limit)), expression, site);
+    failInput(where, tooMany(what, static_cast<long double>(value), static_cast<long double>(limit)), expression,
+              site);
 }
 
 // Ends the program with `status` without a check report (standard output is
@@ -135,7 +137,8 @@ private:
 
 // A check on the user's input: when `expr` fails, `what` (a string, put
 // together only then) is said at `where` (a SourcePosition, check::Argument or
-// check::Program), and the check report with the expression follows.
+// check::Program; one written in braces with commas goes in parentheses), and
+// the check report with the expression follows.
 #define CHECK_INPUT(expr, where, what) \
     ((expr) ? static_cast<void>(0) : ::check::failInput((where), (what), #expr, CHECK_SITE_HERE))
 

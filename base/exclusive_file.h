@@ -1,4 +1,6 @@
 #pragma once
+// A part of ReplacedFile (base/replaced_file.h), which alone uses it.
+//
 // A new file under a fresh, unpredictable name in a given folder: the place a
 // file is written in full before it is renamed over its target. The name is
 // short (".tmp" and twelve random characters), so that a target as long as

@@ -1,19 +1,22 @@
 #pragma once
+// A part of ReplacedFile (base/replaced_file.h), which alone uses it.
+//
 // The file being written that must not outlive an unfinished write. While a
 // PendingRemoval for it is alive, the file is removed if the program exits
 // (a failed check ends it with exit, which runs no destructors) or is ended
-// by SIGINT, SIGTERM or SIGHUP; such a signal then ends the program as it
-// would have without us (the action in force before is put back and the
-// signal raised again), and a signal that was ignored stays ignored. SIGXFSZ
+// by SIGINT, SIGTERM or SIGHUP, as base/ending_signals.h describes. SIGXFSZ
 // is ignored meanwhile, so that a write beyond the file-size limit fails with
 // EFBIG and is reported like any failed write instead of killing the program.
 //
 // One file at a time. Its path is kept in a fixed buffer, so that the signal
-// handler needs nothing but unlink, sigaction and raise.
+// handler needs nothing but unlink.
 
 #include <signal.h>
 
+#include <optional>
 #include <string>
+
+#include "base/ending_signals.h"
 
 class PendingRemoval {
 public:
@@ -22,18 +25,7 @@ public:
     ~PendingRemoval();
     PendingRemoval(const PendingRemoval&) = delete;
     PendingRemoval& operator=(const PendingRemoval&) = delete;
-};
-
-// Keeps SIGINT, SIGTERM and SIGHUP from the calling thread while alive; they
-// wait and arrive afterwards. Creating or renaming a file and recording it in
-// a PendingRemoval happen under one, so that no signal falls between them.
-class SignalsHeld {
-public:
-    SignalsHeld();
-    ~SignalsHeld();
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
-    sigset_t previous;
+    std::optional<EndingSignalCleanup> removalOnSignal;  // made once the path is recorded
 };

@@ -22,7 +22,7 @@ constexpr int GRID_DIMENSION = 100;
 
 void BM_lumen(benchmark::State& state) {
     SceneParser scene(kScene, Stage::Lumen);
-    for (auto _ : state) benchmark::DoNotOptimize(render(RESOLUTION, &scene, 0, rayTrace));
+    for (auto _ : state) benchmark::DoNotOptimize(render(RESOLUTION, &scene, 0, rayTrace, RenderLoopSettings{}));
 }
 
 void BM_voxel(benchmark::State& state) {
@@ -33,7 +33,7 @@ void BM_voxel(benchmark::State& state) {
         GridRoot installed;
         state.ResumeTiming();
         // Releasing the grid at the end of the iteration is timed with it.
-        benchmark::DoNotOptimize(renderFast(RESOLUTION, &scene, 0, rayTrace, GRID_DIMENSION, installed));
+        benchmark::DoNotOptimize(renderFast(RESOLUTION, &scene, 0, rayTrace, GRID_DIMENSION, RenderLoopSettings{}, installed));
     }
 }
 

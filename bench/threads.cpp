@@ -11,7 +11,6 @@
 // disturbs least.
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +24,7 @@
 
 #include "accel/Grid.h"
 #include "base/parallel.h"
+#include "bench/process_run.h"
 #include "geometry/Group.h"
 #include "programs/render.h"
 #include "scene/scene_parser.h"
@@ -33,68 +33,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_process::bestRun;
+using bench_process::Clock;
+using bench_process::cpuSeconds;
+using bench_process::ProcessRun;
+using bench_process::secondsSince;
+using bench_process::Timing;
 
 constexpr int RESOLUTION = 512;
 constexpr int GRID_DIMENSION = 100;
 constexpr double SPEEDUP_SHARE = 0.75;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double cpuSeconds(const rusage& usage) {
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Wall-clock and CPU seconds of a run.
-struct Timing {
-    double seconds;
-    double cpu;
-};
-
-struct ProcessRun {
-    Timing time;
-    double peakMegabytes;
-};
-
-// Runs the built program in `directory` with RT_THREADS set to `threads`, or
-// unset for the default (every CPU); its output is dropped.
-ProcessRun runProgram(const char* program, const fs::path& directory, const char* threads) {
-    const std::string path = std::string(RT_BIN_DIR "/") + program;
-    std::fflush(stdout);  // or the child's freopen writes out what is buffered
-    const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(directory.c_str()) != 0 || freopen("/dev/null", "w", stdout) == nullptr ||
-            freopen("/dev/null", "w", stderr) == nullptr)
-            _exit(127);
-        if (threads != nullptr)
-            setenv("RT_THREADS", threads, 1);
-        else
-            unsetenv("RT_THREADS");
-        unsetenv("RT_PROGRESS");
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double seconds = secondsSince(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", program);
-    return {{seconds, cpuSeconds(usage)}, usage.ru_maxrss / 1024.0};
-}
-
 constexpr int REPEATS = 3;
-
-// The fastest of `repeats` runs of the program.
-ProcessRun bestRun(const char* program, const fs::path& directory, const char* threads, int repeats) {
-    ProcessRun best = runProgram(program, directory, threads);
-    for (int i = 1; i < repeats; ++i) {
-        const ProcessRun again = runProgram(program, directory, threads);
-        if (again.time.seconds < best.time.seconds) best = again;
-    }
-    return best;
-}
 
 void printComparison(const char* what, const Timing& one, const Timing& all, int cpus) {
     const double speedup = one.seconds / all.seconds;
@@ -108,17 +57,6 @@ void printMemory(const char* what, const ProcessRun& one, const ProcessRun& all,
     const double limit = 1.25 * one.peakMegabytes + cpus;
     std::printf("%-36s peak 1 thread %6.1f MB, %2d threads %6.1f MB (limit %6.1f MB) %s\n", what, one.peakMegabytes,
                 cpus, all.peakMegabytes, limit, all.peakMegabytes <= limit ? "met" : "NOT MET");
-}
-
-// A scratch copy of examples/voxel, where both programs find their scenes.
-fs::path scratchCopyOfExamples() {
-    std::string pattern = (fs::temp_directory_path() / "bench_threads.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    fs::copy(RT_SOURCE_DIR "/examples/voxel", pattern, fs::copy_options::recursive);
-    return pattern;
 }
 
 std::vector<std::string> scenesOfList(const fs::path& list) {
@@ -154,9 +92,9 @@ VoxelPasses voxelPasses(const std::vector<std::string>& scenes, int threads) {
         scene.setGroup(&root);
         total.serialSeconds += secondsSince(readStart);
 
-        const ImageContext context(TraceSettings{}, RenderLoopSettings{threads, false}, name.c_str());
+        const ImageContext context{TraceSettings{}};
         const Timing start = processClock();
-        const Image image = render(RESOLUTION, &scene, 0, rayTrace);
+        const Image image = render(RESOLUTION, &scene, 0, rayTrace, RenderLoopSettings{threads, false, name.c_str()});
         const Timing end = processClock();
         total.render.seconds += end.seconds - start.seconds;
         total.render.cpu += end.cpu - start.cpu;
@@ -183,7 +121,8 @@ VoxelPasses bestVoxelPasses(const std::vector<std::string>& scenes, int threads)
 int main() {
     const int cpus = usableCpuCount();
     std::printf("threads: every CPU this process may use (%d) against RT_THREADS=1\n", cpus);
-    const fs::path scratch = scratchCopyOfExamples();
+    // examples/voxel, where both programs find their scenes.
+    const fs::path scratch = bench_process::scratchCopyOfExamples("voxel", "bench_threads");
     std::ofstream(scratch / "scene_list.txt") << "RENDER scene4_bumpy_5k.txt scene4.tga\n";
 
     const ProcessRun lumenOne = bestRun("lumen", scratch, "1", 1);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "base/source_position.h"
 #include "math/vectors.h"
 #include "ray/ray.h"
 
@@ -24,4 +27,20 @@ public:
     virtual void dollyCamera(float dist) = 0;
     virtual void truckCamera(float dx, float dy) = 0;
     virtual void rotateCamera(float rx, float ry) = 0;
+
+    // Why the lens cannot show a width x height image cast through the image
+    // points of camera/image_plane.h, or "" when it can.
+    virtual std::string sizeFault(int width, int height) const;
+
+    // Refuses a size the lens cannot show: a line at the camera's place in
+    // the scene saying why, then the check.
+    void checkImageSize(int width, int height) const;
+
+    // Where the camera was written, for a refusal found once the image size
+    // is known; unknown for a camera not read from a file.
+    void setSourcePosition(const SourcePosition& position) { writtenAt = position; }
+    const SourcePosition& sourcePosition() const { return writtenAt; }
+
+private:
+    SourcePosition writtenAt;
 };

@@ -1,6 +1,8 @@
 #include "camera/PerspectiveCamera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "camera/camera_frame.h"
 
@@ -23,6 +25,42 @@ Ray PerspectiveCamera::generateRay(Vec2f point) const {
     Vec3f d = ((direction * c) + (horizontal * sx)) + (up * sy);
     d.Normalize();
     return Ray(d, center);
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// `bound` written with four significant digits, rounded down and strictly
+// below it, so that the angle named is one the size allows.
+std::string justBelow(double bound) {
+    const int decimals = std::max(0, 3 - int(std::floor(std::log10(bound))));
+    const double scale = std::pow(10.0, decimals);
+    double shown = std::floor(bound * scale) / scale;
+    if (shown >= bound) shown -= 1 / scale;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, shown);
+    return text;
+}
+
+std::string degrees(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+std::string PerspectiveCamera::sizeFault(int width, int height) const {
+    const int longer = std::max(width, height);
+    const int shorter = std::min(width, height);
+    const double ratio = double(longer - 1) / double(shorter - 1);
+    if (ratio * double(angle) < kPi) return "";
+    const double angleDegrees = double(angle) * 180 / kPi;
+    return "the camera's angle of " + degrees(angleDegrees) + " degrees is too wide for a " + std::to_string(width) +
+           " x " + std::to_string(height) + " image: its longer side would span " +
+           degrees(ratio * angleDegrees) + " degrees and fold back on itself; at this size the widest angle is " +
+           justBelow(180 / ratio) + " degrees";
 }
 
 void PerspectiveCamera::print() const {

@@ -22,6 +22,10 @@ public:
     void truckCamera(float dx, float dy) override;
     // Normalises direction after the rotation.
     void rotateCamera(float rx, float ry) override;
+    // The image point grows linearly into the angle, so a longer side sees
+    // (longer - 1) / (shorter - 1) times the angle; from 180 degrees on the
+    // view folds back on itself, and such a size is refused.
+    std::string sizeFault(int width, int height) const override;
 
     Vec3f getCenter() const { return center; }
     Vec3f getDirection() const { return direction; }

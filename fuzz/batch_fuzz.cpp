@@ -24,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::memchr(data, '/', size) != nullptr) return 0;
     fuzz::writeFile("scene.txt", reinterpret_cast<const uint8_t*>(kScene), sizeof kScene - 1);
     fuzz::writeFile("list.txt", data, size);
-    DriverConfig config{Stage::Voxel, rayTrace, 4, 4, true, TraceSettings{}, nullptr, nullptr};
+    DriverConfig config;
+    config.stage = Stage::Voxel;
+    config.shading = rayTrace;
+    config.picture = 4;
+    config.gridDimension = 4;
+    config.printsStatistics = true;
     fuzz::guarded([&] { renderAll("list.txt", config); });
     return 0;
 }

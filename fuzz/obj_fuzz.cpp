@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "base/regular_file.h"
 #include "fuzz/fuzz_support.h"
 #include "programs/batch.h"
 #include "programs/render.h"
@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::prepare();
     fuzz::writeFile("mesh.obj", data, size);
     FILE* stream = fmemopen(const_cast<char*>(kScene), std::strlen(kScene), "r");
-    std::unique_ptr<FILE, int (*)(FILE*)> closer(stream, std::fclose);
+    const OwnedFile closer(stream);
     fuzz::guarded([&] {
         SceneParser scene(stream, Stage::Voxel);
         GridRoot installed;
-        renderFast(4, &scene, 0, rayTrace, 4, installed);
+        renderFast(4, &scene, 0, rayTrace, 4, RenderLoopSettings{}, installed);
     });
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <memory>
 
+#include "base/regular_file.h"
 #include "base/stage.h"
 #include "fuzz/fuzz_support.h"
 #include "programs/batch.h"
@@ -40,19 +40,19 @@ void renderAsItsProgramWould(SceneParser& scene) {
     switch (scene.getStage()) {
         case Stage::Silhouette:
             renderDepth(kResolution, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,
-                        traits.depthHi);
-            renderColor(kResolution, &scene, -std::numeric_limits<float>::infinity());
+                        traits.depthHi, RenderLoopSettings{});
+            renderColor(kResolution, &scene, -std::numeric_limits<float>::infinity(), RenderLoopSettings{});
             break;
         case Stage::Shapes:
-            render(kResolution, &scene, 0, diffuseShading);
+            render(kResolution, &scene, 0, diffuseShading, RenderLoopSettings{});
             break;
         case Stage::Lumen:
-            render(kResolution, &scene, 0, rayTrace);
+            render(kResolution, &scene, 0, rayTrace, RenderLoopSettings{});
             break;
         case Stage::Voxel:
         case Stage::Studio: {
             GridRoot installed;
-            renderFast(kResolution, &scene, 0, rayTrace, kGridCells, installed);
+            renderFast(kResolution, &scene, 0, rayTrace, kGridCells, RenderLoopSettings{}, installed);
             break;
         }
     }
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Stage stage = static_cast<Stage>(data[0] % 5);
     FILE* stream = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "r");
     if (stream == nullptr) return 0;  // fmemopen refuses an empty buffer
-    std::unique_ptr<FILE, int (*)(FILE*)> closer(stream, std::fclose);
+    const OwnedFile closer(stream);
     fuzz::guarded([&] {
         SceneParser scene(stream, stage);
         renderAsItsProgramWould(scene);

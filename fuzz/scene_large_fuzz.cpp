@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "base/regular_file.h"
 #include "base/stage.h"
 #include "fuzz/fuzz_support.h"
 #include "programs/batch.h"
@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sceneSize == 0) return 0;
     FILE* stream = fmemopen(const_cast<uint8_t*>(data), sceneSize, "r");
     if (stream == nullptr) return 0;
-    std::unique_ptr<FILE, int (*)(FILE*)> closer(stream, std::fclose);
+    const OwnedFile closer(stream);
     fuzz::guarded([&] {
         SceneParser scene(stream, Stage::Voxel);
         checkRenderable(&scene);
         GridRoot installed;
-        renderFast(kResolution, &scene, 0, rayTrace, kGridCells, installed);
+        renderFast(kResolution, &scene, 0, rayTrace, kGridCells, RenderLoopSettings{}, installed);
     });
     return 0;
 }

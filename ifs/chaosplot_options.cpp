@@ -13,8 +13,8 @@
 #include <string>
 
 #include "base/check.h"
-#include "base/file_suffix.h"
 #include "image/image.h"
+#include "image/picture_file.h"
 
 namespace {
 
@@ -23,11 +23,12 @@ const char kUsage[] =
     "                 [-points <count>] [-iters <count>]\n"
     "\n"
     "Draws the attractor of an iterated function system by the chaos game and\n"
-    "writes it as a TGA image, white points on black.\n"
+    "writes it as an image, white points on black.\n"
     "\n"
     "  -input <file>           the description: the number of maps, then for each\n"
     "                          its probability and the nine numbers of its 3x3 matrix\n"
-    "  -output <name.tga>      the image to write; the name must end in .tga\n"
+    "  -output <name.tga>      the image to write, as TGA, PNG or PPM by the name's\n"
+    "                          ending: .tga, .png or .ppm\n"
     "  -size <width> <height>  the image size in pixels, 1 to 65535 (default 100 100)\n"
     "  -points <count>         how many points are drawn (default 1000, at most 2^28)\n"
     "  -iters <count>          how many times each point moves (default 10)\n"
@@ -80,7 +81,7 @@ int intArgument(int argc, char** argv, int& i, Option option) {
     return static_cast<int>(value);
 }
 
-// Why writing `name` (ending in .tga) would fail, or "" when it would not:
+// Why writing `name` (a picture name) would fail, or "" when it would not:
 // the file written is the one a link points to, replaced through a
 // temporary file in its folder.
 std::string whyNotWritable(const char* name) {
@@ -156,13 +157,13 @@ void checkOutput(const ChaosplotOptions& options) {
     std::string why;
     if (options.output == NULL) {
         check::inputError(check::Program{}, "no output image: -output <name.tga> is missing");
-    } else if (!endsWith(options.output, ".tga")) {
+    } else if (!isPictureName(options.output)) {
         check::inputError(check::Argument{options.outputArgument},
-                             "the image name " + quoted(options.output) + " does not end in .tga");
+                          "the image name " + quoted(options.output) + " does not end in .tga, .png or .ppm");
     } else if (!(why = whyNotWritable(options.output)).empty()) {
         check::inputError(check::Argument{options.outputArgument}, why);
     } else {
         return;
     }
-    Image(0, 0).SaveTGA(options.output);
+    Image(0, 0).SavePicture(options.output);
 }

@@ -35,6 +35,6 @@ ChaosplotOptions parseOptions(int argc, char** argv);
 void checkOptions(const ChaosplotOptions& options);
 
 // Refuses an output name that the final write would refuse (none given, not
-// ending in ".tga", its folder missing or not writable, a folder by that
-// name) before the render, with the writer's own report.
+// ending in ".tga", ".png" or ".ppm", its folder missing or not writable, a
+// folder by that name) before the render, with the writer's own report.
 void checkOutput(const ChaosplotOptions& options);

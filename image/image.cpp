@@ -1,26 +1,20 @@
 #include "image/image.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <type_traits>
 #include <utility>
 
-#include "base/exclusive_file.h"
 #include "base/file_suffix.h"
-#include "base/pending_removal.h"
+#include "base/replaced_file.h"
 #include "base/text_input.h"
+#include "image/picture_file.h"
+#include "image/png_file.h"
 
 namespace {
 
@@ -59,105 +53,20 @@ void checkFileName(const char* filename, const char* suffix) {
     const char* ext = fileExtension(filename);
     if (!std::strcmp(suffix, ".ppm")) {
         CHECK(!strcmp(ext,".ppm"));
+    } else if (!std::strcmp(suffix, ".png")) {
+        CHECK(!strcmp(ext,".png"));
     } else {
         CHECK(!strcmp(ext,".tga"));
     }
 }
 
-// The file a write to `target` replaces: where a symbolic link points, so
-// that the link stays a link; the name itself for a new file.
-std::string replacedFile(const char* target) {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::canonical(target, error);
-    return error ? std::string(target) : resolved.string();
+// The suffix of a picture name that one of the writers takes, else ".tga",
+// whose check then refuses it.
+const char* writerSuffix(const char* filename) {
+    for (const char* suffix : {".png", ".ppm"})
+        if (filename != NULL && endsWith(filename, suffix)) return suffix;
+    return ".tga";
 }
-
-// The folder a path names its file in: "." for a bare name.
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Zero when the folder takes a file of this path's name, else the errno of
-// the refusal: a name longer than the folder's file system allows would
-// otherwise be found only by the rename, after the whole file is written.
-int nameTooLong(const std::string& path, const std::string& folder) {
-    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
-    std::size_t slash = path.rfind('/');
-    std::size_t length = slash == std::string::npos ? path.size() : path.size() - slash - 1;
-    return longest > 0 && length > std::size_t(longest) ? ENAMETOOLONG : 0;
-}
-
-// An image file being written under a fresh name of its own beside its
-// target (see base/exclusive_file.h), renamed into place by commit() once
-// complete. Until then the target is untouched, and the temporary file is
-// removed if the write does not finish: by the destructor when a check
-// handler throws, and by PendingRemoval when a check or a signal ends the
-// program. The new file keeps the permissions of the one it replaces.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const char* target) : targetPath(replacedFile(target)) {
-        const std::string folder = folderOf(targetPath);
-        int error = create(folder);
-        FILE* file = stream;
-        CHECK_INPUT(file != NULL, SourcePosition{target},
-                    "cannot write the image in folder \"" + folder + "\": " + std::strerror(error));
-        struct stat replaced;
-        if (stat(targetPath.c_str(), &replaced) == 0) fchmod(fileno(file), replaced.st_mode & 07777);
-    }
-    ~TemporaryFile() { discard(); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    FILE* file() const { return stream; }
-
-    // Closing reports the last buffered write; only a complete file is renamed.
-    void commit() {
-        int closed = std::fclose(stream);
-        stream = nullptr;
-        CHECK(closed == 0);
-        int renamed;
-        {
-            SignalsHeld held;
-            renamed = std::rename(temporaryPath.c_str(), targetPath.c_str());
-            if (renamed == 0) pending.reset();
-        }
-        CHECK(renamed == 0);
-    }
-
-private:
-    // Makes the file and records it for removal as one step; the errno of a
-    // failure, or zero.
-    int create(const std::string& folder) {
-        if (int error = nameTooLong(targetPath, folder)) return error;
-        SignalsHeld held;
-        ExclusiveFile created = createExclusiveFile(folder, 0666);
-        if (created.descriptor < 0) return errno;
-        temporaryPath = created.path;
-        pending.emplace(temporaryPath);
-        stream = fdopen(created.descriptor, "wb");
-        if (stream != nullptr) return 0;
-        int error = errno;
-        close(created.descriptor);
-        discard();
-        return error;
-    }
-
-    void discard() {
-        if (!pending) return;
-        SignalsHeld held;
-        if (stream != nullptr) std::fclose(stream);
-        stream = nullptr;
-        std::remove(temporaryPath.c_str());
-        pending.reset();
-    }
-
-    std::string targetPath;
-    std::string temporaryPath;
-    FILE* stream = nullptr;
-    std::optional<PendingRemoval> pending;  // set from creation until rename or removal
-};
 
 // The four header lines of a PPM are read with a line reader of at most 99
 // characters; a line that cannot be read reads as empty.
@@ -230,8 +139,8 @@ unsigned char ReadByte(FILE* file) {
 
 void Image::SavePPM(const char* filename) const {
     checkFileName(filename, ".ppm");
-    TemporaryFile output(filename);
-    FILE* file = output.file();
+    ReplacedFile output(filename);
+    FILE* file = output.stream();
     std::fprintf(file, "P6\n");
     std::fprintf(file, "# Creator: Image::SavePPM()\n");
     std::fprintf(file, "%d %d\n", width, height);
@@ -277,8 +186,8 @@ std::unique_ptr<Image> Image::LoadPPM(const char* filename, const SourcePosition
 void Image::SaveTGA(const char* filename) const {
     checkFileName(filename, ".tga");
     CHECK(width <= 65535 && height <= 65535);  // the header holds 16-bit sizes
-    TemporaryFile output(filename);
-    FILE* file = output.file();
+    ReplacedFile output(filename);
+    FILE* file = output.stream();
     // The 18-byte header: uncompressed true colour, 24 bits, top row first.
     for (int i = 0; i < 18; i++) {
         unsigned char byte = 0;
@@ -300,11 +209,35 @@ void Image::SaveTGA(const char* filename) const {
     output.commit();
 }
 
-void Image::CheckTGAName(const char* filename) {
-    if (filename != NULL && !endsWith(filename, ".tga"))
-        check::inputError(SourcePosition{filename}, "an image file name must end in \".tga\"");
-    checkFileName(filename, ".tga");
-    TemporaryFile probe(filename);  // removed again: creating it is the writer's test of the folder
+// ---------------------------------------------------------------------------
+// PNG
+
+void Image::SavePNG(const char* filename) const {
+    checkFileName(filename, ".png");
+    ReplacedFile output(filename);
+    WritePNG(*this, output.stream());
+    output.commit();
+}
+
+// ---------------------------------------------------------------------------
+// Any of the three
+
+void Image::SavePicture(const char* filename) const {
+    const char* suffix = writerSuffix(filename);
+    if (!std::strcmp(suffix, ".png")) {
+        SavePNG(filename);
+    } else if (!std::strcmp(suffix, ".ppm")) {
+        SavePPM(filename);
+    } else {
+        SaveTGA(filename);
+    }
+}
+
+void Image::CheckPictureName(const char* filename) {
+    if (filename != NULL && !isPictureName(filename))
+        check::inputError(SourcePosition{filename}, std::string("an image file name must end in ") + PICTURE_SUFFIXES);
+    checkFileName(filename, writerSuffix(filename));
+    ReplacedFile probe(filename);  // removed again: creating it is the writer's test of the folder
 }
 
 std::unique_ptr<Image> Image::LoadTGA(const char* filename, const SourcePosition& namedAt) {

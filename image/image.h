@@ -52,12 +52,18 @@ public:
     // reported on a line of its own, naming the file, before the check.
     void SavePPM(const char* filename) const;
     void SaveTGA(const char* filename) const;
+    // An 8-bit RGB PNG (image/png_file.h), written as the other two are.
+    void SavePNG(const char* filename) const;
 
-    // The checks SaveTGA makes on its name and folder, made before the work
-    // whose result it will write: the suffix, and that a temporary file can
-    // be created (it is removed again at once). Each refusal is a line
+    // The writer the name's suffix chooses: ".tga", ".png" or ".ppm". Any
+    // other name is refused as SaveTGA refuses it.
+    void SavePicture(const char* filename) const;
+
+    // The checks SavePicture makes on its name and folder, made before the
+    // work whose result it will write: the suffix, and that a temporary file
+    // can be created (it is removed again at once). Each refusal is a line
     // naming the file, then the writer's own check.
-    static void CheckTGAName(const char* filename);
+    static void CheckPictureName(const char* filename);
 
     // Read exactly the variants the writers produce.
     // `namedAt`, where known, is where the name was written, for the line

@@ -96,10 +96,15 @@ void Sphere::paint() {
 }
 
 // A square of side 2000 (for a unit normal at right angles to v) centred on
-// the plane's point nearest the origin, drawn in both windings.
+// the plane's point nearest the origin. v must not be parallel to the normal,
+// or b1 and b2 vanish: (0, 1, 0) for a normal along either x direction.
+// Since b1 x b2 = |b1|^2 normal, the triangles c1 c2 c3 and c4 c3 c2 face the
+// normal's side; each is drawn once, so that no second copy at the same depth
+// fights with it, and two-sided lighting lights the back.
 void Plane::paint() {
-    Vec3f v(1, 0, 0);
-    if ((normal - v).Length() < 0.0001) v = Vec3f(0, 1, 0);
+    const Vec3f xAxis(1, 0, 0);
+    const bool alongX = (normal - xAxis).Length() < 0.0001 || (normal + xAxis).Length() < 0.0001;
+    const Vec3f v = alongX ? Vec3f(0, 1, 0) : xAxis;
     Vec3f b1, b2;
     Vec3f::Cross3(b1, normal, v);
     Vec3f::Cross3(b2, normal, b1);
@@ -112,7 +117,7 @@ void Plane::paint() {
     useMaterial(material);
     glBegin(GL_TRIANGLES);
     glNormal3f(normal.x(), normal.y(), normal.z());
-    for (const Vec3f* corner : {&c1, &c2, &c3, &c4, &c3, &c2, &c1, &c3, &c2, &c4, &c2, &c3}) vertex(*corner);
+    for (const Vec3f* corner : {&c1, &c2, &c3, &c4, &c3, &c2}) vertex(*corner);
     glEnd();
 }
 

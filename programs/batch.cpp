@@ -7,6 +7,7 @@
 #include "base/check.h"
 #include "base/text_input.h"
 #include "camera/Camera.h"
+#include "programs/entry_check.h"
 #include "scene/batch_list.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
@@ -24,18 +25,19 @@ void startStatistics(SceneParser* theScene, const DriverConfig& config) {
     group->setBounds();
     const BoundingBox box = group->getBoundingBox();
     const int cells = config.gridDimension;
-    RayTracingStats::Initialize(config.resolution, config.resolution, cells, cells, cells, box.getMin(),
-                                box.getMax());
+    const ImageSize& size = config.picture.size;
+    RayTracingStats::Initialize(size.width, size.height, cells, cells, cells, box.getMin(), box.getMax());
 }
 
 // Renders with the program's shading function and tracer settings, through a
 // grid where the config names one; `installed` receives the grid and its group, to
 // outlive the image.
 Image renderScene(SceneParser* theScene, const DriverConfig& config, const char* imageName, GridRoot& installed) {
-    const ImageContext context(config.tracer, config.loop, imageName);
+    const ImageContext context(config.tracer);
+    const RenderLoopSettings loop = config.loop.labelled(imageName);
     if (config.gridDimension > 0)
-        return renderFast(config.resolution, theScene, 0, config.shading, config.gridDimension, installed);
-    return render(config.resolution, theScene, 0, config.shading);
+        return renderFast(config.picture, theScene, 0, config.shading, config.gridDimension, loop, installed);
+    return render(config.picture, theScene, 0, config.shading, loop);
 }
 
 // One entry of a list: its scene, named at `sceneAt`, into its image. The
@@ -46,12 +48,39 @@ void renderEntry(const char* sceneName, const char* imageName, const SourcePosit
     const bool statistics = config.printsStatistics;
     SceneParser scene(sceneName, config.stage, sceneAt);
     checkRenderable(&scene);
+    checkPictureSize(&scene, config.picture);
     if (statistics) startStatistics(&scene, config);
-    Image::CheckTGAName(imageName);
+    Image::CheckPictureName(imageName);
     GridRoot installed;
     const Image image = renderScene(&scene, config, imageName, installed);
-    image.SaveTGA(imageName);
+    image.SavePicture(imageName);
     if (statistics) RayTracingStats::PrintStatistics();
+}
+
+// The entries of the open list `file` that this run renders, looked over
+// before the first (see renderAll); the file is read again from its start
+// afterwards. A fault of the list itself stops the reading quietly: the
+// render stops there in its turn, and says so then. When checking first,
+// it is a problem like any other, reported now.
+void lookOver(const char* filename, FILE* file, const DriverConfig& config) {
+    BatchList list(filename, file);
+    std::rewind(file);
+    std::vector<EntryToCheck> entries;
+    int problems = 0;
+    try {
+        const check::WorkerMode quiet;
+        BatchList::Entry entry;
+        for (long long position = 0; list.next(entry);)
+            if (config.shard.includes(position++))
+                entries.push_back({entry.scene, entry.image, {entry.sceneAt, 0}, {entry.imageAt, 0}});
+    } catch (const check::WorkerFailure& failure) {
+        if (config.checksFirst) {
+            std::fputs(failure.err.substr(0, failure.err.find('\n') + 1).c_str(), stderr);
+            ++problems;
+        }
+    }
+    problems += checkEntries(entries, config.stage, config.picture, config.checksFirst);
+    if (config.checksFirst && problems > 0) check::stop(1);
 }
 
 void printSceneReport(SceneParser* theScene, const DriverConfig& config) {
@@ -74,27 +103,38 @@ void runBatch(const char* listFile, const DriverConfig& config) {
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
-void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& config) {
+void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& programConfig) {
+    DriverConfig config = programConfig;
+    config.checksFirst = line.checkFirst;
     if (line.sceneFile == nullptr) {
         runBatch(line.listFile != nullptr ? line.listFile : fixedList, config);
         return;
     }
+    // One entry is looked at by its own render at once; checking first
+    // keeps even its RENDERING line from a run that cannot succeed.
+    const bool included = config.shard.includes(0);
+    if (included && config.checksFirst) {
+        const EntryToCheck entry{line.sceneFile, line.imageFile, {{}, line.sceneArgument}, {{}, line.imageArgument}};
+        if (checkEntries({entry}, config.stage, config.picture, true) > 0) check::stop(1);
+    }
     if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
-    if (config.shard.includes(0)) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
+    if (included) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
 void renderAll(const char* filename, const DriverConfig& config) {
     CHECK(filename != NULL);
-    BatchList list(filename, openInput(filename, ".txt", "list").get());
+    const OwnedFile file = openInput(filename, ".txt", "list");
+    lookOver(filename, file.get(), config);
+    BatchList list(filename, file.get());
     BatchList::Entry entry;
     for (long long position = 0; list.next(entry);)
         if (config.shard.includes(position++))
             renderEntry(entry.scene.c_str(), entry.image.c_str(), entry.sceneAt, config);
 }
 
-Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
-                 int gridDimension, GridRoot& installed) {
+Image renderFast(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+                 int gridDimension, const RenderLoopSettings& loop, GridRoot& installed) {
     // A second grid over the scene needs its own GridRoot: the first one's
     // grid stays listed in the new grid.
     CHECK(installed.grid == nullptr);
@@ -102,17 +142,19 @@ Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunc
     installed.group = std::make_unique<Group>(1);
     installed.group->addObject(installed.grid.get());
     theScene->setGroup(installed.group.get());
-    return render(resolution, theScene, t_min, renderOption);
+    return render(picture, theScene, t_min, renderOption, loop);
 }
 
 void renderOne(const char* theFile, const char* theImage, const DriverConfig& config) {
     SceneParser scene(theFile, config.stage);
     checkRenderable(&scene);
+    checkPictureSize(&scene, config.picture);
     if (config.printsStatistics) startStatistics(&scene, config);
     printSceneReport(&scene, config);
+    Image::CheckPictureName(theImage);
     GridRoot installed;
     const Image image = renderScene(&scene, config, theImage, installed);
-    image.SaveTGA(theImage);
+    image.SavePicture(theImage);
 }
 
 void renderOne(const DriverConfig& config) { renderOne("scene11_axes_cube.txt", "scene11.tga", config); }

@@ -16,17 +16,19 @@
 
 class SceneParser;
 
+// Each program sets the fields it needs by name; the rest keep these defaults.
 struct DriverConfig {
-    Stage stage;             // the scene language read
-    ShadingFunction shading;
-    int resolution;          // image width and height
-    int gridDimension;       // grid cells per axis to render through; 0: no grid
-    bool printsStatistics;   // the statistics report after each image
-    TraceSettings tracer;    // for rayTrace
-    const char* startLine;   // printed before the list is worked through, or null
-    const char* endLine;     // printed after it, or null
-    RenderLoopSettings loop{};  // threads and progress line of every image
-    Shard shard{};              // which of the list's entries this run renders
+    Stage stage = Stage::Shapes;             // the scene language read
+    ShadingFunction shading = flatShading;
+    PictureSettings picture = 512;           // image size and samples per pixel
+    int gridDimension = 0;                   // grid cells per axis to render through; 0: no grid
+    bool printsStatistics = false;           // the statistics report after each image
+    TraceSettings tracer;                    // for rayTrace
+    const char* startLine = nullptr;         // printed before the list is worked through, or null
+    const char* endLine = nullptr;           // printed after it, or null
+    RenderLoopSettings loop;                 // threads and progress line of every image
+    Shard shard;                             // which of the list's entries this run renders
+    bool checksFirst = false;                // every scene read and every image name looked at first
 };
 
 // A program's whole run: its start line, renderAll(listFile), its end line.
@@ -40,6 +42,14 @@ void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig
 // Renders every entry of the list file `filename` that the config's shard
 // includes, printing "RENDERING <scene> --> <image>" before each (and, with
 // statistics, the report after each image).
+//
+// Before the first render those entries are looked over: a scene that cannot
+// be opened or an image name the writer would refuse is one warning line on
+// standard error at its place in the list, "<list>:<line>:<column>: warning:
+// ...", and the entries then render as they would have, up to the one that
+// stops the batch. Where the config checks first, each scene is also read
+// whole (and dropped), and any problem is one such line without "warning:"
+// per problem and exit status 1 before anything renders.
 void renderAll(const char* filename, const DriverConfig& config);
 
 // What renderFast installs as the scene's root group: a group whose only
@@ -52,9 +62,9 @@ struct GridRoot {
 
 // Builds a gridDimension^3 grid over the scene's root group, makes a group
 // holding only the grid the scene's root (for the rest of the scene's life)
-// and renders through it.
-Image renderFast(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption,
-                 int gridDimension, GridRoot& installed);
+// and renders through it, spreading the pixels as `loop` says.
+Image renderFast(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+                 int gridDimension, const RenderLoopSettings& loop, GridRoot& installed);
 
 // Renders one scene file into one image file with a fuller report: camera,
 // ambient light, background, lights, group and (where the stage has them)

@@ -1,5 +1,5 @@
 // chaosplot: draws the attractor of an iterated function system by the chaos
-// game and writes it as a TGA image (options in ifs/chaosplot_options.h).
+// game and writes it as an image (options in ifs/chaosplot_options.h).
 
 #include "base/out_of_memory.h"
 #include "ifs/IFS.h"
@@ -9,13 +9,14 @@
 
 int main(int argc, char** argv) {
     reportOutOfMemory("drawing the attractor");
-    const int threads = threadsSetting();
+    const int threads = readRunSettings(RunKind::Points).loop.threads;
     ChaosplotOptions options = parseOptions(argc, argv);
     checkOptions(options);
     IFS ifs(options.input);
     checkOutput(options);  // before the work, after the description's reports
+    Image::CheckPictureName(options.output);  // and what the writer alone would refuse
     Image image(options.width, options.height);
     ifs.render(image, static_cast<int>(options.points), options.iters, threads);
-    image.SaveTGA(options.output);
+    image.SavePicture(options.output);
     return 0;
 }

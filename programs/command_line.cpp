@@ -6,14 +6,19 @@
 
 #include "base/check.h"
 #include "base/file_suffix.h"
+#include "image/picture_file.h"
 
 namespace {
 
 const char* usageOf(CommandForms forms) {
     switch (forms) {
-        case CommandForms::Batch: return "[list.txt | scene.txt image.tga | --help | --version]";
-        case CommandForms::Single: return "[scene.txt image.tga | --help | --version]";
-        case CommandForms::Viewer: return "[scene.txt] [window options] | --help | --version";
+        case CommandForms::Batch:
+            return "[--check-first] [--size WxH] [--samples N] [list.txt | scene.txt image.tga] | --help | "
+                   "--version";
+        case CommandForms::Single: return "[--size WxH] [--samples N] [scene.txt image.tga] | --help | --version";
+        case CommandForms::Viewer:
+            return "[--size WxH] [--samples N] [--output image.tga] [scene.txt] [window options] | --help | "
+                   "--version";
     }
     return "";
 }
@@ -24,10 +29,19 @@ const char* usageOf(CommandForms forms) {
     check::stop(1);
 }
 
+std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
+
 // The argument at position n must end in `suffix`.
 const char* named(char** argv, int n, const char* suffix, const char* role, CommandForms forms) {
     if (!endsWith(argv[n], suffix))
-        refuse(n, std::string(role) + " name must end in \"" + suffix + "\", not \"" + argv[n] + "\"", forms);
+        refuse(n, std::string(role) + " name must end in \"" + suffix + "\", not " + quoted(argv[n]), forms);
+    return argv[n];
+}
+
+// The argument at position n must name a picture file.
+const char* pictureNamed(char** argv, int n, CommandForms forms) {
+    if (!isPictureName(argv[n]))
+        refuse(n, std::string("an image name must end in ") + PICTURE_SUFFIXES + ", not " + quoted(argv[n]), forms);
     return argv[n];
 }
 
@@ -36,13 +50,52 @@ bool takesValue(const char* option) {
     return std::strcmp(option, "-display") == 0 || std::strcmp(option, "-geometry") == 0;
 }
 
+// The program's own options that take a value, and where each was given.
+struct Option {
+    const char* name;
+    bool viewerOnly;
+};
+const Option kOptions[] = {{"--size", false}, {"--samples", false}, {"--output", true}};
+constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// The option `argument` names ("--size" or "--size=..."), or -1.
+int optionOf(const char* argument, CommandForms forms) {
+    for (int i = 0; i < kOptionCount; ++i) {
+        if (kOptions[i].viewerOnly && forms != CommandForms::Viewer) continue;
+        const std::size_t length = std::strlen(kOptions[i].name);
+        if (std::strncmp(argument, kOptions[i].name, length) == 0 &&
+            (argument[length] == '\0' || argument[length] == '='))
+            return i;
+    }
+    return -1;
+}
+
+// Stores the value of option `which`, given at position `valueAt`.
+void readOption(int which, const char* value, int valueAt, CommandLine& line, CommandForms forms) {
+    std::string fault;
+    if (which == 0) {
+        ImageSize size{0, 0};
+        fault = readImageSize(value, size);
+        if (fault.empty()) line.size = size;
+    } else if (which == 1) {
+        fault = readSampleCount(value, line.samplesPerSide);
+    } else {
+        if (!isPictureName(value))
+            fault = std::string("--output must name an image ending in ") + PICTURE_SUFFIXES + ", not " + quoted(value);
+        line.outputFile = value;
+    }
+    if (!fault.empty()) refuse(valueAt, fault, forms);
+}
+
 void printHelp(CommandForms forms) {
     std::printf("usage: %s %s\n\n", check::programName(), usageOf(forms));
     switch (forms) {
         case CommandForms::Batch:
             std::printf("  list.txt             render every \"RENDER scene.txt image.tga\" entry of this list\n"
                         "                       instead of the fixed one\n"
-                        "  scene.txt image.tga  render one scene, as a list of that one entry would\n");
+                        "  scene.txt image.tga  render one scene, as a list of that one entry would\n"
+                        "  --check-first        read every entry's scene and look at its image name first;\n"
+                        "                       any problem ends the run before the first render\n");
             break;
         case CommandForms::Single:
             std::printf("  scene.txt image.tga  read this scene and write its image instead of the fixed names\n");
@@ -52,11 +105,24 @@ void printHelp(CommandForms forms) {
                         "  window options       passed on to the window toolkit (for example -display :1)\n");
             break;
     }
+    const bool viewer = forms == CommandForms::Viewer;
+    std::printf("  --size W | WxH       the size of %s: W x W or W x H pixels, each side from 2\n"
+                "                       to 65535, at most 134217728 pixels (default %s); the shorter\n"
+                "                       side sees what a square image sees, the longer side more\n"
+                "  --samples N          rays per pixel, their colours averaged: 1, 4, 9, ... 256\n"
+                "                       (k x k for k from 1 to 16; default 1)\n",
+                viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
+    if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
     std::printf("  --help               this text\n"
                 "  --version            the program's version\n\n"
-                "Without arguments the program reads its fixed file names from the working directory.\n"
+                "Options come before the names. An image is written as TGA, PNG or PPM by its name's\n"
+                "ending: .tga, .png or .ppm.\n"
+                "Without names the program reads its fixed file names from the working directory.\n"
                 "Settings: RT_THREADS (threads used, default: every CPU), RT_PROGRESS (1: show a\n"
-                "progress line, 0: never; default: when standard error is a terminal).\n");
+                "progress line, 0: never; default: when standard error is a terminal)%s\n",
+                forms == CommandForms::Batch
+                    ? ",\nRT_SHARD=i/n (render only the list's entries i, i + n, i + 2n, ... counted from 0)."
+                    : ".\nRT_SHARD, which splits the lists of shapes, lumen and voxel, has no effect here.");
 }
 
 }  // namespace
@@ -65,6 +131,8 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
     CommandLine line;
     int kept = 1;  // Viewer: arguments left for the toolkit, compacted to the front
     int names = 0;
+    int nameAt[3] = {};  // the positions of the first names, for the Batch and Single forms
+    int givenAt[kOptionCount] = {};  // where each option was given; 0: not given
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
         if (std::strcmp(argument, "--help") == 0) {
@@ -74,6 +142,25 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
         if (std::strcmp(argument, "--version") == 0) {
             std::printf("%s %s\n", check::programName(), RT_VERSION);
             check::stop(0);
+        }
+        const int option = optionOf(argument, forms);
+        if (option >= 0) {
+            const char* name = kOptions[option].name;
+            if (names > 0) refuse(n, std::string(name) + " must come before the names", forms);
+            if (givenAt[option] > 0)
+                refuse(n, std::string(name) + " is given twice (first as argument " + std::to_string(givenAt[option]) +
+                              ")",
+                       forms);
+            givenAt[option] = n;
+            const char* equals = std::strchr(argument, '=');
+            if (equals != nullptr) {
+                readOption(option, equals + 1, n, line, forms);
+                continue;
+            }
+            if (n + 1 >= argc) refuse(n, std::string(name) + " needs a value", forms);
+            ++n;
+            readOption(option, argv[n], n, line, forms);
+            continue;
         }
         if (forms == CommandForms::Viewer) {
             if (argument[0] == '-' || names > 0) {
@@ -85,7 +172,12 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
             ++names;
             continue;
         }
-        if (argument[0] == '-') refuse(n, std::string("unknown option \"") + argument + "\"", forms);
+        if (forms == CommandForms::Batch && std::strcmp(argument, "--check-first") == 0) {
+            line.checkFirst = true;
+            continue;
+        }
+        if (argument[0] == '-') refuse(n, "unknown option " + quoted(argument), forms);
+        if (names < 3) nameAt[names] = n;
         ++names;
     }
     if (forms == CommandForms::Viewer) {
@@ -93,13 +185,15 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
         argc = kept;
         return line;
     }
-    if (names > 2) refuse(3, std::string("unexpected \"") + argv[3] + "\": at most two names are taken", forms);
+    if (names > 2) refuse(nameAt[2], "unexpected " + quoted(argv[nameAt[2]]) + ": at most two names are taken", forms);
     if (names == 2) {
-        line.sceneFile = named(argv, 1, ".txt", "a scene", forms);
-        line.imageFile = named(argv, 2, ".tga", "an image", forms);
+        line.sceneFile = named(argv, nameAt[0], ".txt", "a scene", forms);
+        line.imageFile = pictureNamed(argv, nameAt[1], forms);
+        line.sceneArgument = nameAt[0];
+        line.imageArgument = nameAt[1];
     } else if (names == 1) {
-        if (forms == CommandForms::Single) refuse(1, "a scene needs an image name after it", forms);
-        line.listFile = named(argv, 1, ".txt", "a list", forms);
+        if (forms == CommandForms::Single) refuse(nameAt[0], "a scene needs an image name after it", forms);
+        line.listFile = named(argv, nameAt[0], ".txt", "a list", forms);
     }
     return line;
 }

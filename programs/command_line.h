@@ -1,13 +1,24 @@
 #pragma once
 // The ray casters' optional command line. With no arguments a program reads
-// its fixed file names; otherwise it may be given other names, or asked for
-// its usage or version:
-//   <program> [list.txt]            shapes, lumen, voxel: another batch list
-//   <program> scene.txt image.tga   shapes, lumen, voxel, silhouette: one scene
-//   studio [scene.txt] [GLUT options]
+// its fixed file names; otherwise it may be given options, other names, or
+// be asked for its usage or version:
+//   <program> [options] [list.txt]            shapes, lumen, voxel: another batch list
+//   <program> [options] scene.txt image.tga   shapes, lumen, voxel, silhouette: one scene
+//   <program> --check-first ...               shapes, lumen, voxel: every entry read and
+//                                             its image name looked at before the first render
+//   studio [options] [scene.txt] [GLUT options]
 //   <program> --help | --version
-// A wrong argument is one line naming it and the usage line on standard
-// error, and exit status 1.
+// The options, GNU style, before the names ("--size 640x480" or
+// "--size=640x480"), each at most once:
+//   --size W | WxH   the image's width and height (studio: of its `r` render)
+//   --samples N      rays per pixel, N = k * k for k from 1 to 16
+//   --output name    studio only: the file its `r` render writes
+// An image name ends in ".tga", ".png" or ".ppm". A wrong argument is one
+// line naming it and the usage line on standard error, and exit status 1.
+
+#include <optional>
+
+#include "programs/picture_options.h"
 
 // Which of the forms above a program accepts.
 enum class CommandForms {
@@ -17,9 +28,21 @@ enum class CommandForms {
 };
 
 struct CommandLine {
-    const char* listFile = nullptr;   // set for a list argument
-    const char* sceneFile = nullptr;  // set for a scene argument
-    const char* imageFile = nullptr;  // set with sceneFile where the form has an image
+    const char* listFile = nullptr;    // set for a list argument
+    const char* sceneFile = nullptr;   // set for a scene argument
+    const char* imageFile = nullptr;   // set with sceneFile where the form has an image
+    int sceneArgument = 0;             // the argument positions of sceneFile and imageFile
+    int imageArgument = 0;
+    bool checkFirst = false;           // --check-first (Batch form only)
+    const char* outputFile = nullptr;  // --output (Viewer only)
+    std::optional<ImageSize> size;     // --size
+    int samplesPerSide = 1;            // --samples: k
+
+    // The pictures to render: the size given, or else a square of fixedSide,
+    // with the samples given.
+    PictureSettings picture(int fixedSide) const {
+        return PictureSettings(size.value_or(ImageSize{fixedSide, fixedSide}), samplesPerSide);
+    }
 };
 
 // Reads the program's own arguments. --help prints the usage to standard

@@ -1,9 +1,11 @@
 #include "programs/depth.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/stage.h"
 #include "camera/Camera.h"
+#include "camera/image_plane.h"
 #include "geometry/Group.h"
 #include "programs/render.h"
 #include "programs/scan_loop.h"
@@ -12,28 +14,33 @@
 
 namespace {
 
-// Fills the image with `fill`, then stores colorOf(hit) for every pixel whose
-// ray hits, where colorOf returns false to leave the pixel as filled.
+// Each ray gives colorOf(hit) where it hits and colorOf returns true, and
+// `fill` elsewhere; each pixel is the mean of its rays' colours.
 template <typename ColorOf>
-Image renderPixels(int size, SceneParser* scene, float tmin, const Vec3f& fill, ColorOf colorOf) {
-    Image image(size, size);
-    image.SetAllPixels(fill);
+Image renderPixels(const PictureSettings& picture, SceneParser* scene, float tmin, const Vec3f& fill,
+                   const RenderLoopSettings& loop, ColorOf colorOf) {
+    const int width = picture.size.width;
+    const int height = picture.size.height;
+    Image image(width, height);
     Camera* camera = scene->getCamera();
     Group* group = scene->getGroup();
-    scanPixels(size, [&](int i, int j) {
-        const Vec2f point(float(i) / float(size), float(j) / float(size));
-        const Ray ray = camera->generateRay(point);
-        Hit hit;
-        Vec3f color;
-        if (group->intersect(ray, hit, tmin) && colorOf(hit, color)) image.SetPixel(i, j, color);
+    const ImagePlane plane(width, height, std::min(width, height), picture.samplesPerSide);
+    scanPixels(width, height, loop, [&](int i, int j) {
+        image.SetPixel(i, j, plane.meanColor(i, j, [&](const Vec2f& point) {
+            const Ray ray = camera->generateRay(point);
+            Hit hit;
+            Vec3f color;
+            return group->intersect(ray, hit, tmin) && colorOf(hit, color) ? color : fill;
+        }));
     });
     return image;
 }
 
 }  // namespace
 
-Image renderDepth(int size, SceneParser* scene, float tmin, float near, float far) {
-    return renderPixels(size, scene, tmin, Vec3f(0, 0, 0), [near, far](const Hit& hit, Vec3f& color) {
+Image renderDepth(const PictureSettings& picture, SceneParser* scene, float tmin, float near, float far,
+                  const RenderLoopSettings& loop) {
+    return renderPixels(picture, scene, tmin, Vec3f(0, 0, 0), loop, [near, far](const Hit& hit, Vec3f& color) {
         const float t = hit.getT();
         if (!(t < far && t > near)) return false;
         const float v = 1 - (t - near) / (far - near);
@@ -42,22 +49,25 @@ Image renderDepth(int size, SceneParser* scene, float tmin, float near, float fa
     });
 }
 
-Image renderColor(int size, SceneParser* scene, float tmin) {
-    return renderPixels(size, scene, tmin, scene->getBackgroundColor(), [](const Hit& hit, Vec3f& color) {
+Image renderColor(const PictureSettings& picture, SceneParser* scene, float tmin, const RenderLoopSettings& loop) {
+    return renderPixels(picture, scene, tmin, scene->getBackgroundColor(), loop, [](const Hit& hit, Vec3f& color) {
         color = hit.getMaterial()->flatColor();
         return true;
     });
 }
 
-void renderDepthImage(const char* sceneFile, const char* imageFile, int size, const RenderLoopSettings& loop) {
+void renderDepthImage(const char* sceneFile, const char* imageFile, const PictureSettings& picture,
+                      const RenderLoopSettings& loop) {
     SceneParser scene(sceneFile, Stage::Silhouette);
     checkRenderable(&scene);
+    checkPictureSize(&scene, picture);
     scene.getCamera()->print();
     printSceneColor("Background ", scene.getBackgroundColor());
     scene.getGroup()->print();
+    Image::CheckPictureName(imageFile);  // a refused name costs no render
     const StageTraits& traits = traitsOf(Stage::Silhouette);
-    const ImageContext context(TraceSettings{}, loop, imageFile);
-    const Image image = renderDepth(size, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,
-                                    traits.depthHi);
-    image.SaveTGA(imageFile);
+    const ImageContext context{TraceSettings{}};
+    const Image image = renderDepth(picture, &scene, -std::numeric_limits<float>::infinity(), traits.depthLo,
+                                    traits.depthHi, loop.labelled(imageFile));
+    image.SavePicture(imageFile);
 }

@@ -11,11 +11,15 @@
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
-    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
-    const Shard shard = shardSetting();
-    const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, true};  // lumen always casts shadows
-    const DriverConfig config{Stage::Lumen, rayTrace, RESOLUTION, 0, false, tracer, nullptr, "RENDERING COMPLETE",
-                              loop, shard};
+    const RunSettings settings = readRunSettings(RunKind::Batch);
+    DriverConfig config;
+    config.stage = Stage::Lumen;
+    config.shading = rayTrace;
+    config.picture = line.picture(RESOLUTION);
+    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, true};  // lumen always casts shadows
+    config.endLine = "RENDERING COMPLETE";
+    config.loop = settings.loop;
+    config.shard = settings.shard;
     runBatch(line, LIST_FILE, config);
     return 0;
 }

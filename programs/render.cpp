@@ -1,11 +1,13 @@
 #include "programs/render.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "accel/Grid.h"
 #include "base/check.h"
 #include "base/stage.h"
 #include "camera/Camera.h"
+#include "camera/image_plane.h"
 #include "geometry/Group.h"
 #include "programs/RayTracer.h"
 #include "programs/scan_loop.h"
@@ -14,23 +16,30 @@
 #include "shading/light.h"
 #include "stats/raytracing_stats.h"
 
-Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption, Grid* grid) {
-    // The image point divides by resolution - 1.
-    CHECK(resolution >= 2);
-    Image image(resolution, resolution);
-    image.SetAllPixels(theScene->getBackgroundColor());
+Image render(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+             const RenderLoopSettings& loop, Grid* grid) {
+    const int width = picture.size.width;
+    const int height = picture.size.height;
+    // The image point divides by the shorter side less one.
+    CHECK(std::min(width, height) >= 2);
+    Image image(width, height);
+    const Vec3f background = theScene->getBackgroundColor();
     Camera* camera = theScene->getCamera();
     Object3D* root = grid != nullptr ? static_cast<Object3D*>(grid) : theScene->getGroup();
-    const double last = resolution - 1;
-    scanPixels(resolution, [&](int x, int y) {
-        // In double, so that the first and last pixels map to exactly 0 and 1.
-        const Vec2f pos(float(x / last), float(y / last));
-        const Ray r = camera->generateRay(pos);
-        Hit h;
-        RayTracingStats::IncrementNumNonShadowRays();
-        if (root->intersect(r, h, t_min)) image.SetPixel(x, y, renderOption(r, &h, theScene, t_min));
+    const ImagePlane plane(width, height, std::min(width, height) - 1, picture.samplesPerSide);
+    scanPixels(width, height, loop, [&](int x, int y) {
+        image.SetPixel(x, y, plane.meanColor(x, y, [&](const Vec2f& point) {
+            const Ray r = camera->generateRay(point);
+            Hit h;
+            RayTracingStats::IncrementNumNonShadowRays();
+            return root->intersect(r, h, t_min) ? renderOption(r, &h, theScene, t_min) : background;
+        }));
     });
     return image;
+}
+
+void checkPictureSize(SceneParser* theScene, const PictureSettings& picture) {
+    theScene->getCamera()->checkImageSize(picture.size.width, picture.size.height);
 }
 
 void checkRenderable(SceneParser* theScene) {
@@ -92,9 +101,7 @@ Vec3f rayTrace(const Ray& r, Hit* h, SceneParser* theScene, float) {
     return tracer.traceRay(r, 0, 1.0f, 1.0f, *h);
 }
 
-ImageContext::ImageContext(const TraceSettings& trace, const RenderLoopSettings& loop, const char* imageName)
-    : context{trace, loop, {}, {}}, outer(currentRenderContext()), binding(context) {
-    context.loop.label = imageName;
-}
+ImageContext::ImageContext(const TraceSettings& trace)
+    : context{trace, {}, {}}, outer(currentRenderContext()), binding(context) {}
 
 ImageContext::~ImageContext() { outer.counters.add(context.counters); }

@@ -5,6 +5,8 @@
 
 #include "image/image.h"
 #include "math/vectors.h"
+#include "programs/picture_options.h"
+#include "programs/scan_loop.h"
 #include "ray/hit.h"
 #include "ray/ray.h"
 #include "stats/render_context.h"
@@ -16,12 +18,18 @@ class SceneParser;
 // primary lower bound tMin, passed through).
 using ShadingFunction = Vec3f (*)(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
 
-// A resolution x resolution image of the scene seen from its camera: pixels
-// whose ray hits nothing keep the background colour. Each primary ray counts
-// as one non-shadow ray. With a grid, the grid is intersected instead of the
-// scene's root group. The resolution must be at least 2. The pixels are
-// spread over the threads of the calling thread's render context.
-Image render(int resolution, SceneParser* theScene, float t_min, ShadingFunction renderOption, Grid* grid = nullptr);
+// The picture's image of the scene seen from its camera, cast through the
+// image points of camera/image_plane.h (the shorter side less one the
+// divisor): each pixel the mean of its k x k rays' colours, where a ray that
+// hits nothing gives the background colour and one that hits the shading
+// function's. Each primary ray counts as one non-shadow ray. With a grid, the
+// grid is intersected instead of the scene's root group. Each side must be at
+// least 2. The pixels are spread as `loop` says.
+Image render(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
+             const RenderLoopSettings& loop, Grid* grid = nullptr);
+
+// Refuses, at the camera's line in the scene, a picture size its lens cannot show.
+void checkPictureSize(SceneParser* theScene, const PictureSettings& picture);
 
 // Stops with a check report unless the scene has a camera and a root group,
 // which every driver renders through.
@@ -46,13 +54,13 @@ Vec3f phongShading(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
 // it was started: the driver's image context, or the process's defaults).
 Vec3f rayTrace(const Ray& r, Hit* h, SceneParser* theScene, float tMin);
 
-// The render context of one image: the tracer and loop settings the driver
-// hands down (the loop's progress line named after the image), bound to the
-// calling thread while alive. At its end the image's counts are added into
-// the context bound before, whose totals the statistics report reads.
+// The render context of one image: the tracer settings the driver hands
+// down, bound to the calling thread while alive. At its end the image's
+// counts are added into the context bound before, whose totals the
+// statistics report reads.
 class ImageContext {
 public:
-    ImageContext(const TraceSettings& trace, const RenderLoopSettings& loop, const char* imageName);
+    explicit ImageContext(const TraceSettings& trace);
     ~ImageContext();
     ImageContext(const ImageContext&) = delete;
     ImageContext& operator=(const ImageContext&) = delete;

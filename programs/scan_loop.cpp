@@ -23,14 +23,14 @@ struct PixelFailure {
 // done (for the progress line) and the lowest failing index so far.
 class SharedScan {
 public:
-    explicit SharedScan(int size) : size(size) {}
+    SharedScan(int width, int height) : width(width), height(height) {}
 
     // The next chunk (an x column) to render, or -1 when there is none left
     // or it lies wholly beyond a failure already recorded.
     int takeChunk() {
         const int chunk = nextChunk.fetch_add(1, std::memory_order_relaxed);
-        if (chunk >= size) return -1;
-        if (static_cast<long long>(chunk) * size > lowestFailure.load(std::memory_order_relaxed)) return -1;
+        if (chunk >= width) return -1;
+        if (static_cast<long long>(chunk) * height > lowestFailure.load(std::memory_order_relaxed)) return -1;
         return chunk;
     }
     void chunkDone() { chunksDone.fetch_add(1, std::memory_order_relaxed); }
@@ -41,7 +41,8 @@ public:
         }
     }
 
-    const int size;
+    const int width;   // the chunks
+    const int height;  // pixels per chunk
 
 private:
     std::atomic<int> nextChunk{0};
@@ -59,8 +60,8 @@ std::optional<PixelFailure> scanChunks(SharedScan& shared, const PixelJob& pixel
     long long index = 0;
     try {
         for (int x = shared.takeChunk(); x >= 0; x = shared.takeChunk()) {
-            for (int y = 0; y < shared.size; ++y) {
-                index = static_cast<long long>(x) * shared.size + y;
+            for (int y = 0; y < shared.height; ++y) {
+                index = static_cast<long long>(x) * shared.height + y;
                 pixel(x, y);
             }
             shared.chunkDone();
@@ -75,21 +76,21 @@ std::optional<PixelFailure> scanChunks(SharedScan& shared, const PixelJob& pixel
 
 }  // namespace
 
-void scanPixels(int size, const PixelJob& pixel) {
+void scanPixels(int width, int height, const RenderLoopSettings& loop, const PixelJob& pixel) {
     RenderContext& caller = currentRenderContext();
     // No more workers than chunks: the rest would find nothing to do.
-    const int threads = std::clamp(caller.loop.threads, 1, std::max(1, size));
+    const int threads = std::clamp(loop.threads, 1, std::max(1, width));
     std::vector<RenderContext> contexts(threads);
     for (RenderContext& context : contexts) context.trace = caller.trace;
     std::vector<std::optional<PixelFailure>> failures(threads);
-    SharedScan shared(size);
-    ProgressLine progress(caller.loop.progress, caller.loop.label, size);
+    SharedScan shared(width, height);
+    ProgressLine progress(loop.progress, loop.label, width);
 
     runWorkers(threads, [&](int worker) {
         const ContextBinding binding(contexts[worker]);
         failures[worker] = scanChunks(shared, pixel, worker == 0 ? &progress : nullptr);
     });
-    progress.erase();
+    progress.finish(shared.doneCount());
 
     for (const RenderContext& context : contexts) caller.counters.add(context.counters);
     const std::optional<PixelFailure>* first = nullptr;

@@ -56,8 +56,6 @@ bool parseShard(const char* text, Shard& shard) {
     check::stop(1);
 }
 
-}  // namespace
-
 int threadsSetting() {
     const char* text = std::getenv("RT_THREADS");
     if (text == nullptr) return usableCpuCount();
@@ -80,4 +78,15 @@ Shard shardSetting() {
     if (text != nullptr && !parseShard(text, shard))
         refuse("RT_SHARD", "i/n with 0 <= i < n <= " + std::to_string(MAX_SHARDS), text);
     return shard;
+}
+
+}  // namespace
+
+RunSettings readRunSettings(RunKind kind) {
+    RunSettings settings;
+    settings.loop.threads = threadsSetting();
+    if (kind == RunKind::Points) return settings;
+    settings.loop.progress = progressSetting();
+    if (kind == RunKind::Batch) settings.shard = shardSetting();
+    return settings;
 }

@@ -8,10 +8,13 @@
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
-    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
-    const Shard shard = shardSetting();
-    const DriverConfig config{Stage::Shapes, diffuseShading, RESOLUTION, 0, false, TraceSettings{}, nullptr, nullptr,
-                              loop, shard};
+    const RunSettings settings = readRunSettings(RunKind::Batch);
+    DriverConfig config;
+    config.stage = Stage::Shapes;
+    config.shading = diffuseShading;
+    config.picture = line.picture(RESOLUTION);
+    config.loop = settings.loop;
+    config.shard = settings.shard;
     runBatch(line, LIST_FILE, config);
     return 0;
 }

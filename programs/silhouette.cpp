@@ -11,8 +11,9 @@
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scene");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Single);
-    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
+    const RunSettings settings = readRunSettings(RunKind::OneImage);
     const bool named = line.sceneFile != nullptr;
-    renderDepthImage(named ? line.sceneFile : SCENE_FILE, named ? line.imageFile : DEPTH_IMAGE, RESOLUTION, loop);
+    renderDepthImage(named ? line.sceneFile : SCENE_FILE, named ? line.imageFile : DEPTH_IMAGE,
+                     line.picture(RESOLUTION), settings.loop);
     return 0;
 }

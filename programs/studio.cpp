@@ -1,9 +1,14 @@
 // studio: shows one fixed scene in an OpenGL window where the mouse moves the
-// scene's camera, and ray-traces the current view into "rendering.tga" when
-// `r` is pressed.
+// scene's camera, and ray-traces the current view into "rendering.tga" (or
+// the --output file) when `r` is pressed.
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <string>
 
+#include "base/check.h"
 #include "base/out_of_memory.h"
 #include "image/image.h"
 #include "preview/glCanvas.h"
@@ -19,13 +24,38 @@ const char* const RENDER_IMAGE = "rendering.tga";
 
 SceneParser* scene = nullptr;
 RenderLoopSettings renderLoop;
+PictureSettings renderPicture = RENDER_RESOLUTION;
+const char* outputName = nullptr;  // --output; null: RENDER_IMAGE, written as the fixed program writes it
+
+// Writes a render to the --output file. A failed write is one line on
+// standard error and leaves the window open for the next try: the writer's
+// located line where it gives one, else the system's reason.
+void saveOutput(const Image& image) {
+    try {
+        const check::WorkerMode recordFailures;
+        image.SavePicture(outputName);
+    } catch (const check::WorkerFailure& failure) {
+        const int reason = errno;
+        const std::size_t firstLineEnd = failure.err.find('\n');
+        const bool located = firstLineEnd != std::string::npos && firstLineEnd + 1 < failure.err.size();
+        if (located)
+            std::fprintf(stderr, "%s\n", failure.err.substr(0, firstLineEnd).c_str());
+        else
+            std::fprintf(stderr, "%s: cannot write \"%s\": %s\n", check::programName(), outputName,
+                         std::strerror(reason));
+    }
+}
 
 // The current view through the scene's own root group, replacing any
 // earlier rendering.
 void renderFunction() {
-    const ImageContext context(TraceSettings{}, renderLoop, RENDER_IMAGE);
-    Image image = render(RENDER_RESOLUTION, scene, 0, rayTrace, nullptr);
-    image.SaveTGA(RENDER_IMAGE);
+    const ImageContext context{TraceSettings{}};
+    const char* name = outputName != nullptr ? outputName : RENDER_IMAGE;
+    Image image = render(renderPicture, scene, 0, rayTrace, renderLoop.labelled(name));
+    if (outputName == nullptr)
+        image.SaveTGA(RENDER_IMAGE);
+    else
+        saveOutput(image);
 }
 
 }  // namespace
@@ -35,12 +65,16 @@ void renderFunction() {
 int main(int argc, char** argv) {
     reportOutOfMemory("showing the scene");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer);
-    renderLoop = RenderLoopSettings{threadsSetting(), progressSetting()};
+    renderLoop = readRunSettings(RunKind::OneImage).loop;
+    renderPicture = line.picture(RENDER_RESOLUTION);
+    outputName = line.outputFile;
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
     scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio);
     // The window shows the scene through its camera and draws its root group.
     checkRenderable(scene);
+    checkPictureSize(scene, renderPicture);
+    if (outputName != nullptr) Image::CheckPictureName(outputName);
     GLCanvas* canvas = new GLCanvas();
     std::cout << "OPENGL RENDER PREVIEW" << std::endl;
     canvas->initialize(scene, renderFunction);

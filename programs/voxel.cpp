@@ -13,11 +13,18 @@
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
-    const RenderLoopSettings loop{threadsSetting(), progressSetting()};
-    const Shard shard = shardSetting();
-    const TraceSettings tracer{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
-    const DriverConfig config{Stage::Voxel, rayTrace, RESOLUTION, GRID_DIMENSION, true, tracer,
-                              "--PROGRAM STARTED--", "--PROGRAM COMPLETE--", loop, shard};
+    const RunSettings settings = readRunSettings(RunKind::Batch);
+    DriverConfig config;
+    config.stage = Stage::Voxel;
+    config.shading = rayTrace;
+    config.picture = line.picture(RESOLUTION);
+    config.gridDimension = GRID_DIMENSION;
+    config.printsStatistics = true;
+    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
+    config.startLine = "--PROGRAM STARTED--";
+    config.endLine = "--PROGRAM COMPLETE--";
+    config.loop = settings.loop;
+    config.shard = settings.shard;
     runBatch(line, LIST_FILE, config);
     return 0;
 }

@@ -94,7 +94,9 @@ Camera* SceneParser::parseOrthographicCamera(SceneLexer& in) {
     checkCamera(cameraAt, center, direction, up);
     const bool sizeGivesAnImage = std::isfinite(size) && size != 0;
     CHECK_INPUT(sizeGivesAnImage, cameraAt, "the camera's size must be a nonzero number");
-    return keep(ownedCameras, std::make_unique<OrthographicCamera>(center, direction, up, size));
+    Camera* made = keep(ownedCameras, std::make_unique<OrthographicCamera>(center, direction, up, size));
+    made->setSourcePosition(cameraAt);
+    return made;
 }
 
 Camera* SceneParser::parsePerspectiveCamera(SceneLexer& in) {
@@ -114,7 +116,10 @@ Camera* SceneParser::parsePerspectiveCamera(SceneLexer& in) {
     // At 0 every ray is alike; from 180 on the view folds back on itself.
     const bool angleGivesAnImage = angle > 0 && angle < 180;
     CHECK_INPUT(angleGivesAnImage, cameraAt, "the camera's angle must lie strictly between 0 and 180 degrees");
-    return keep(ownedCameras, std::make_unique<PerspectiveCamera>(center, direction, up, DegreesToRadians(angle)));
+    Camera* made =
+        keep(ownedCameras, std::make_unique<PerspectiveCamera>(center, direction, up, DegreesToRadians(angle)));
+    made->setSourcePosition(cameraAt);
+    return made;
 }
 
 // Refuses a camera whose frame gives no image: every ray alike, or none a number.

@@ -42,14 +42,15 @@ void RayTracingStats::PrintReport(int delta_time) {
     // more than 2^31 rays still gets its true per-ray figures.
     const unsigned long long num_rays = num_nonshadow_rays + num_shadow_rays;
     float rays_per_sec = num_rays / float(delta_time);
-    float rays_per_pixel = num_rays / float(width * height);
+    const long long pixels = static_cast<long long>(width) * height;  // 65535 x 65535 does not fit an int
+    float rays_per_pixel = num_rays / float(pixels);
     float intersections_per_ray = num_intersections / float(num_rays);
     float traversed_per_ray = num_grid_cells_traversed / float(num_rays);
 
     std::puts("********************************************");
     std::puts("RAY TRACING STATISTICS");
     std::printf("  total time                 %ld:%02d:%02d\n", static_cast<long>(hours), min, secs);
-    std::printf("  num pixels                 %d (%dx%d)\n", width * height, width, height);
+    std::printf("  num pixels                 %lld (%dx%d)\n", pixels, width, height);
     std::printf("  scene bounds               (%0.2f %0.2f %0.2f) -> (%0.2f %0.2f %0.2f)\n", min_bounds.x(),
                 min_bounds.y(), min_bounds.z(), max_bounds.x(), max_bounds.y(), max_bounds.z());
     std::printf("  num grid cells             %d (%dx%dx%d)\n", num_x * num_y * num_z, num_x, num_y, num_z);

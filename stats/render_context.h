@@ -1,7 +1,10 @@
 #pragma once
 // What a render path writes while it renders, kept per worker so that workers
 // share nothing mutable: the statistics counters, the grid walks'
-// repeat-skip stamps, and the tracer settings handed down to them. The render
+// repeat-skip stamps, and the tracer settings handed down to them (which the
+// shading function reads, many calls below the driver that chose them). How
+// the pixels are spread over threads is not here: the render loop takes it
+// as an argument. The render
 // loop creates one context per image and per worker and binds it to the
 // worker's thread while the worker renders; when the image is done the
 // workers' counters are added into the totals that RayTracingStats reports.
@@ -20,14 +23,6 @@ struct TraceSettings {
     int maxBounces = 5;
     float minWeight = 0.01f;
     bool castShadows = true;
-};
-
-// How a render loop spreads its pixels: over how many threads, and whether
-// the thread that started it shows a progress line for the image `label`.
-struct RenderLoopSettings {
-    int threads = 1;
-    bool progress = false;
-    const char* label = "";
 };
 
 // The four counts of the statistics report.
@@ -68,7 +63,6 @@ private:
 // side, and each worker increments its counters millions of times.
 struct alignas(64) RenderContext {
     TraceSettings trace;
-    RenderLoopSettings loop;
     StatCounters counters;
     WalkStamps walks;
 };

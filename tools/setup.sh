@@ -15,12 +15,12 @@ set -euo pipefail
 
 # The compiler and build tools; OpenGL, GLU and freeglut for studio; the
 # private X server, the window driver and the window dump that run studio
-# without a display (its demo and its tests); libpng and libjpeg, which
-# decode the textures of materials.
+# without a display (its demo and its tests).
 packages=(cmake g++ make
+          libpng-dev  # PNG images
+          libjpeg62-turbo-dev  # JPEG textures
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-          xvfb xdotool x11-apps
-          libpng-dev libjpeg62-turbo-dev)
+          xvfb xdotool x11-apps)
 for purpose in "$@"; do
   case $purpose in
     tests) packages+=(libgtest-dev libgmock-dev) ;;
@@ -43,7 +43,14 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
+# Root is told by the numeric user id: bash's own $EUID, or else `id -u`.
+# Where neither tells, this is taken for an ordinary user, who is shown the
+# command rather than having it run.
+uid=${EUID:-}
+if [ -z "$uid" ] && command -v id > /dev/null; then
+  uid=$(id -u 2> /dev/null || true)
+fi
+if [ "$uid" != 0 ]; then
   sudo=""
   command -v sudo > /dev/null && sudo="sudo "
   {

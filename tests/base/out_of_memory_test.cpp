@@ -19,6 +19,10 @@
 
 namespace {
 
+// The address sanitizer's allocator reports a failed allocation itself and
+// never calls the program's report, so these run without it.
+#ifndef __SANITIZE_ADDRESS__
+
 struct Ending {
     int status;  // exit status, or -1 for a signal
     std::string err;
@@ -56,9 +60,6 @@ void allocateTooMuch() {
     std::printf("%zu\n", block.capacity());  // the vector is used, so the allocation stays
 }
 
-// The address sanitizer's allocator reports a failed allocation itself and
-// never calls the program's report, so these run without it.
-#ifndef __SANITIZE_ADDRESS__
 
 TEST(OutOfMemory, SaysWhatTheProgramWasDoingAndExitsWithOne) {
     const Ending ending = runReporting(allocateTooMuch);

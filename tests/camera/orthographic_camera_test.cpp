@@ -83,3 +83,9 @@ TEST(OrthographicCamera, PrintsFiveLinesWithNormalisedVectors) {
 }
 
 }  // namespace
+
+TEST(OrthographicCamera, ShowsAnySize) {
+    OrthographicCamera camera(Vec3f(0, 0, 10), Vec3f(0, 0, -1), Vec3f(0, 1, 0), 5);
+    EXPECT_EQ(camera.sizeFault(65535, 2), "");
+    EXPECT_EQ(camera.sizeFault(2, 65535), "");
+}

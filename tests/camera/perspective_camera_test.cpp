@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "camera_test_support.h"
+#include "tests/support/check_capture.h"
 
 namespace {
 
@@ -113,3 +115,51 @@ TEST(PerspectiveCamera, PrintsFiveLinesWithTheAngleInRadians) {
 }
 
 }  // namespace
+
+// The longer side sees (longer - 1) / (shorter - 1) times the angle; from 180
+// degrees on it folds back, and the size is refused, naming the widest angle
+// that fits (four digits, rounded down).
+TEST(PerspectiveCamera, RefusesASizeWhoseLongerSideWouldSeeHalfATurnOrMore) {
+    struct Case {
+        int width, height;
+        double degrees;
+        const char* widest;  // null: the size fits
+    };
+    const Case cases[] = {
+        {512, 512, 179, nullptr},
+        {1920, 1080, 100, nullptr},    // 1919 / 1079 * 100 = 177.8
+        {1920, 1080, 120, "101.2"},    // 180 * 1079 / 1919 = 101.2089...
+        {1080, 1920, 120, "101.2"},    // tall alike
+        {201, 101, 89.99, nullptr},    // 200 / 100 * 89.99 = 179.98
+        {201, 101, 90, "89.99"},       // exactly 180: refused, and 90 itself is not allowed
+        {65535, 2, 1, "0.002746"},     // 180 / 65534 = 0.0027466...
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.degrees << " degrees");
+        PerspectiveCamera camera(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0), float(c.degrees * kPi / 180));
+        const std::string fault = camera.sizeFault(c.width, c.height);
+        if (c.widest == nullptr) {
+            EXPECT_EQ(fault, "");
+            continue;
+        }
+        EXPECT_NE(fault.find(std::to_string(c.width) + " x " + std::to_string(c.height) + " image"), std::string::npos)
+            << fault;
+        EXPECT_NE(fault.find(std::string("the widest angle is ") + c.widest + " degrees"), std::string::npos) << fault;
+    }
+    const std::string fault = PerspectiveCamera(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0), float(kPi * 2 / 3))
+                                  .sizeFault(1920, 1080);
+    EXPECT_EQ(fault,
+              "the camera's angle of 120 degrees is too wide for a 1920 x 1080 image: its longer side would span "
+              "213.42 degrees and fold back on itself; at this size the widest angle is 101.2 degrees");
+}
+
+TEST(PerspectiveCamera, ARefusedSizeIsReportedAtTheCamerasPlace) {
+    PerspectiveCamera camera(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0), float(kPi * 2 / 3));
+    camera.setSourcePosition(SourcePosition{"room.txt", 3, 1});
+    testing::internal::CaptureStderr();
+    const std::string expression = test_support::failedCheck([&] { camera.checkImageSize(1920, 1080); });
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(expression, "fault.empty()");
+    EXPECT_EQ(reported.rfind("room.txt:3:1: the camera's angle of 120 degrees is too wide", 0), 0u) << reported;
+    EXPECT_EQ(test_support::failedCheck([&] { camera.checkImageSize(1000, 1000); }), "");
+}

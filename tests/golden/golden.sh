@@ -5,8 +5,12 @@
 # status, with the stored digests. Whatever RT_THREADS (or any other setting)
 # the caller exported applies to every run.
 #
-#   golden.sh <bin-dir> <digests-file>            compare, exit 1 on a difference
-#   golden.sh <bin-dir> <digests-file> --record   write the digests instead
+#   golden.sh <bin-dir> <digests-file> <picture-tool>            compare, exit 1 on a difference
+#   golden.sh <bin-dir> <digests-file> <picture-tool> --record   write the digests instead
+#
+# The picture tool (tests/golden/golden_pictures.cpp) reads the pixels of a
+# PNG, which is recorded by the digest of its pixels rather than its bytes,
+# and checks the property each new option's case must show.
 #
 # Two kinds of text are taken out before digesting, because they change for
 # reasons that are not the program's output: voxel's two clock lines ("total
@@ -16,7 +20,8 @@
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 digests=$2
-mode=${3:-compare}
+pictures=$3
+mode=${4:-compare}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 inputs=$here/inputs
@@ -34,7 +39,13 @@ strip_clock() { grep -v -E '^  (total time|rays per second) '; }
 strip_check_lines() { sed -E 's/^([^ ]+: [^ :]+\.(cpp|h)):[0-9]+: (.*: Check `)/\1:#: \3/'; }
 digest() { sha256sum | cut -d' ' -f1; }
 
-# record <case> <folder>: the exit status, both streams and every image in the folder.
+# The digest of a picture's pixels (a PNG's as libpng decodes them), and of
+# the w x h of them from column x, row y counted from the top left.
+pixels_digest() { "$pictures" pixels "$1" | digest; }
+crop_digest() { "$pictures" crop "$@" | digest; }
+
+# record <case> <folder>: the exit status, both streams and every image in the
+# folder: a TGA or PPM by its bytes, a PNG by its pixels.
 record() {
   local name=$1 dir=$2
   echo "$name status $(cat "$dir/.status")" >> "$actual"
@@ -42,9 +53,24 @@ record() {
   echo "$name stderr $(strip_check_lines < "$dir/.stderr" | digest)" >> "$actual"
   local image
   while IFS= read -r image; do
-    echo "$name ${image#"$dir"/} $(digest < "$image")" >> "$actual"
-  done < <(find "$dir" -name '*.tga' | LC_ALL=C sort)
+    case $image in
+      *.png) echo "$name ${image#"$dir"/} pixels $(pixels_digest "$image")" >> "$actual" ;;
+      *) echo "$name ${image#"$dir"/} $(digest < "$image")" >> "$actual" ;;
+    esac
+  done < <(find "$dir" \( -name '*.tga' -o -name '*.png' -o -name '*.ppm' \) | LC_ALL=C sort)
 }
+
+# holds <what> <test command...>: a property the new options' cases must
+# show; one that fails is named, and fails the run before any digest counts.
+failed_properties=0
+holds() {
+  local what=$1; shift
+  if ! "$@"; then
+    echo "golden property does not hold: $what" >&2
+    failed_properties=$((failed_properties + 1))
+  fi
+}
+same() { [ -n "$1" ] && [ "$1" = "$2" ]; }
 
 # run_case <case> <folder to copy or -> <command...>: runs the command in a fresh folder.
 run_case() {
@@ -88,6 +114,57 @@ list_case lumen_unknown_keyword lumen RENDER unknown_keyword.txt out.tga
 list_case lumen_textured_mesh lumen RENDER textured_mesh.txt out.tga
 list_case lumen_missing_folder lumen RENDER sphere.txt nowhere/out.tga
 list_case voxel_lowercase_render voxel render sphere.txt out.tga
+
+# The picture options. Each case's digests are checked by a property: the
+# middle of a longer side is the square image of the shorter one (both
+# cameras, both orientations, silhouette's divisor too); a PNG holds the
+# TGA's pixels; one sample and the fixed size are the image without options;
+# pixels whose samples all see one flat colour keep it.
+run_case pictures_orthographic "$inputs" bash -c '"$0"/lumen --size 600x512 sphere.txt wide.tga &&
+  "$0"/lumen --size 512x580 sphere.txt tall.tga && "$0"/lumen --samples 1 --size 512 sphere.txt one.tga &&
+  "$0"/lumen sphere.txt square.tga' "$bin"
+dir=$scratch/pictures_orthographic
+holds "lumen --samples 1 --size 512 is lumen" cmp -s "$dir/one.tga" "$dir/square.tga"
+holds "the middle of 600 x 512 is 512 x 512 (orthographic)" \
+  same "$(crop_digest "$dir/wide.tga" 44 0 512 512)" "$(pixels_digest "$dir/square.tga")"
+holds "the middle of 512 x 580 is 512 x 512 (orthographic)" \
+  same "$(crop_digest "$dir/tall.tga" 0 34 512 512)" "$(pixels_digest "$dir/square.tga")"
+
+run_case pictures_perspective "$ex/lumen" bash -c '"$0"/lumen --size 640x512 scene1_mirrors.txt wide.tga &&
+  "$0"/lumen --size 512x600 scene1_mirrors.txt tall.tga' "$bin"
+dir=$scratch/pictures_perspective
+holds "the middle of 640 x 512 is lumen's 512 x 512 (perspective)" \
+  same "$(crop_digest "$dir/wide.tga" 64 0 512 512)" "$(pixels_digest "$scratch/lumen/scene1.tga")"
+holds "the middle of 512 x 600 is lumen's 512 x 512 (perspective)" \
+  same "$(crop_digest "$dir/tall.tga" 0 44 512 512)" "$(pixels_digest "$scratch/lumen/scene1.tga")"
+
+run_case pictures_silhouette "$ex/silhouette" bash -c '"$0"/silhouette --size 600x512 scene4.txt wide.tga &&
+  "$0"/silhouette --size 512 --samples 1 scene4.txt one.tga' "$bin"
+dir=$scratch/pictures_silhouette
+holds "silhouette --size 512 --samples 1 is silhouette" cmp -s "$dir/one.tga" "$scratch/silhouette/scene4_depth.tga"
+holds "the middle of silhouette's 600 x 512 is its 512 x 512" \
+  same "$(crop_digest "$dir/wide.tga" 44 0 512 512)" "$(pixels_digest "$scratch/silhouette/scene4_depth.tga")"
+
+run_case pictures_png "$ex/lumen" bash -c '"$0"/lumen --size 320x200 --samples 9 scene3_shadows.txt smooth.png &&
+  "$0"/lumen --size 320x200 --samples 9 scene3_shadows.txt smooth.tga &&
+  "$0"/lumen --size 320x200 --samples 9 scene3_shadows.txt smooth.ppm' "$bin"
+dir=$scratch/pictures_png
+holds "a PNG holds the TGA's pixels" same "$(pixels_digest "$dir/smooth.png")" "$(pixels_digest "$dir/smooth.tga")"
+holds "a PPM holds the TGA's pixels" same "$(pixels_digest "$dir/smooth.ppm")" "$(pixels_digest "$dir/smooth.tga")"
+run_case chaosplot_png "$ex/chaosplot" "$bin/chaosplot" -input triangle.txt -output triangle.png -size 256 256 -points 20000 -iters 12
+holds "chaosplot's PNG holds its TGA's pixels" \
+  same "$(pixels_digest "$scratch/chaosplot_png/triangle.png")" "$(pixels_digest "$scratch/chaosplot_triangle/triangle.tga")"
+
+run_case pictures_flat_samples "$inputs" bash -c '"$0"/shapes --size 160x120 flat_shapes.txt one.tga &&
+  "$0"/shapes --size 160x120 --samples 16 flat_shapes.txt sixteen.tga' "$bin"
+dir=$scratch/pictures_flat_samples
+holds "pixels whose 16 samples see one flat colour keep it" \
+  "$pictures" agree-where-even "$dir/one.tga" "$dir/sixteen.tga" > /dev/null
+
+run_case lumen_bad_size "$inputs" "$bin/lumen" --size 1x5 sphere.txt never.tga
+run_case lumen_bad_samples "$inputs" "$bin/lumen" --samples 5 sphere.txt never.tga
+run_case lumen_size_twice "$inputs" "$bin/lumen" --size 64 --size=64 sphere.txt never.tga
+run_case lumen_too_wide "$ex/lumen" "$bin/lumen" --size 5000x1000 scene1_mirrors.txt never.png
 
 # studio: its `r` render of the scene's own view, on a private X server.
 studio_case() {
@@ -136,6 +213,10 @@ studio_case() {
 }
 studio_case
 
+if [ "$failed_properties" -gt 0 ]; then
+  echo "golden outputs: $failed_properties properties of the picture options do not hold; nothing compared or recorded"
+  exit 1
+fi
 if [ "$mode" = --record ]; then
   cp "$actual" "$digests"
   echo "recorded $(wc -l < "$digests") digests in $digests"

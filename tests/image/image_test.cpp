@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -210,6 +211,30 @@ TEST_F(ImageFiles, FileNamesAreCheckedBeforeAnythingIsOpened) {
     };
     for (const Case& c : cases) EXPECT_EQ(failedCheck(c.action), c.expression);
     EXPECT_TRUE(namesIn(dir).empty());
+}
+
+// The loaders open as every reader does: a folder is refused before it is
+// read, and a refusal is said on a line of its own, at the place that named
+// the file where one is known.
+TEST_F(ImageFiles, LoadersSayWhyAFileCannotBeOpened) {
+    std::filesystem::create_directory(path("folder.tga"));
+    const struct {
+        std::function<void()> load;
+        std::string line;
+        const char* loader;  // the function the check report names
+    } cases[] = {
+        {[&] { Image::LoadTGA(path("folder.tga").c_str()); },
+         path("folder.tga") + ": cannot open the file: it is a directory, not a regular file\n", ": LoadTGA: "},
+        {[&] { Image::LoadPPM(path("missing.ppm").c_str(), SourcePosition{"scene.txt", 4, 21}); },
+         "scene.txt:4:21: cannot open \"" + path("missing.ppm") + "\": No such file or directory\n", ": LoadPPM: "},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(failedCheck(c.load), "file != NULL");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.line);
+        EXPECT_NE(err.find(c.loader), std::string::npos) << err;
+    }
 }
 
 TEST_F(ImageFiles, SaveTGARefusesSizesTheHeaderCannotHoldBeforeWriting) {

@@ -2,11 +2,12 @@
 // file-size limit or is interrupted by a signal leaves the file it would
 // have replaced as it was and no temporary file; links planted where a
 // temporary file might be expected are never followed; names as long as the
-// system allows are written; and CheckTGAName refuses early what the writer
-// would refuse late.
+// system allows are written; a file this user may not replace is refused and
+// kept; and CheckPictureName refuses early what the writer would refuse late.
 
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "base/replaced_file.h"
 #include "image/image.h"
 #include "tests/image/image_files_support.h"
 #include "tests/support/check_capture.h"
+#include "tests/support/unprivileged.h"
 
 using image_test::Bytes;
 using image_test::grey;
@@ -35,6 +38,7 @@ namespace {
 using ImageFilesDeathTest = ImageFiles;
 
 const std::string kOld = "a good picture that must survive";
+const char* const kRule = "an image file name must end in \".tga\", \".png\" or \".ppm\"";
 
 // The names in `folder` while a write to `target` is under way: the
 // file-size limit fails the write after its first 1000 bytes, and the
@@ -72,20 +76,34 @@ void raiseTheSignal(const check::Failure&) { raise(signalToRaise); }
 
 }  // namespace
 
+// 100 x 100 pixels that no compression squeezes into 1000 bytes.
+Image noise() {
+    Image image(100, 100);
+    unsigned state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return float((state >> 16) & 255) / 255;
+    };
+    for (int x = 0; x < 100; x++)
+        for (int y = 0; y < 100; y++) image.SetPixel(x, y, Vec3f(next(), next(), next()));
+    return image;
+}
+
 TEST_F(ImageFiles, FailedWriteLeavesTheExistingFileUnchanged) {
     sighandler_t fileSizeBefore = std::signal(SIGXFSZ, SIG_DFL);
-    for (const char* name : {"picture.tga", "picture.ppm"}) {
-        writeFile(path(name), kOld);
+    struct Case {
+        const char* name;
+        const char* expression;  // of the check that reports the failed write
+    } cases[] = {{"picture.tga", "success == 1"}, {"picture.ppm", "success == 1"}, {"picture.png", "written"}};
+    for (const Case& c : cases) {
+        writeFile(path(c.name), kOld);
         limitFileSize(1000);  // SIGXFSZ would end this process if the writer did not ignore it
-        std::string failed = failedCheck([&] {
-            if (std::string(name).find(".tga") != std::string::npos) grey().SaveTGA(path(name).c_str());
-            else grey().SavePPM(path(name).c_str());
-        });
+        std::string failed = failedCheck([&] { noise().SavePicture(path(c.name).c_str()); });
         unlimitFileSize();
-        EXPECT_EQ(failed, "success == 1") << name;
-        EXPECT_EQ(readFile(path(name)), Bytes(kOld.begin(), kOld.end())) << name;
+        EXPECT_EQ(failed, c.expression) << c.name;
+        EXPECT_EQ(readFile(path(c.name)), Bytes(kOld.begin(), kOld.end())) << c.name;
     }
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.ppm", "picture.tga"}));
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.png", "picture.ppm", "picture.tga"}));
     EXPECT_EQ(std::signal(SIGXFSZ, fileSizeBefore), SIG_DFL);  // and put back after the write
 }
 
@@ -154,7 +172,7 @@ TEST_F(ImageFiles, NamesAsLongAsTheSystemAllowsAreWritten) {
     EXPECT_TRUE(namesIn(dir).empty());
 }
 
-TEST_F(ImageFiles, CheckTGANameRefusesWhatTheWriterWouldWithALineNamingTheFile) {
+TEST_F(ImageFiles, CheckPictureNameRefusesWhatTheWriterWouldWithALineNamingTheFile) {
     writeFile(path("plain.txt"), std::string("a file, not a folder"));
     const std::string longest = std::string(pathconf(dir.c_str(), _PC_NAME_MAX) - 3, 'a') + ".tga";
     struct Case {
@@ -162,8 +180,15 @@ TEST_F(ImageFiles, CheckTGANameRefusesWhatTheWriterWouldWithALineNamingTheFile) 
         std::string expression;
         std::string message;  // the line before the check's report
     } cases[] = {
-        {path("upper.TGA"), "!strcmp(ext,\".tga\")", path("upper.TGA") + ": an image file name must end in \".tga\""},
-        {"tga", "!strcmp(ext,\".tga\")", "tga: an image file name must end in \".tga\""},
+        {path("upper.TGA"), "!strcmp(ext,\".tga\")", path("upper.TGA") + ": " + kRule},
+        {"tga", "!strcmp(ext,\".tga\")", std::string("tga: ") + kRule},
+        {path("photo.jpg"), "!strcmp(ext,\".tga\")", path("photo.jpg") + ": " + kRule},
+        {path("nowhere/out.png"), "file != NULL",
+         path("nowhere/out.png") + ": cannot write the image in folder \"" + path("nowhere") +
+             "\": No such file or directory"},
+        {path("nowhere/out.ppm"), "file != NULL",
+         path("nowhere/out.ppm") + ": cannot write the image in folder \"" + path("nowhere") +
+             "\": No such file or directory"},
         {path("nowhere/out.tga"), "file != NULL",
          path("nowhere/out.tga") + ": cannot write the image in folder \"" + path("nowhere") +
              "\": No such file or directory"},
@@ -175,22 +200,24 @@ TEST_F(ImageFiles, CheckTGANameRefusesWhatTheWriterWouldWithALineNamingTheFile) 
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        const std::string failed = failedCheck([&] { Image::CheckTGAName(c.name.c_str()); });
+        const std::string failed = failedCheck([&] { Image::CheckPictureName(c.name.c_str()); });
         const std::string report = testing::internal::GetCapturedStderr();
         EXPECT_EQ(failed, c.expression) << c.name;
         EXPECT_EQ(report.substr(0, report.find('\n')), c.message);
         EXPECT_NE(report.find("Check `" + c.expression + "' failed."), std::string::npos) << report;
     }
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"plain.txt"});
-    EXPECT_EQ(failedCheck([] { Image::CheckTGAName(nullptr); }), "filename != NULL");
+    EXPECT_EQ(failedCheck([] { Image::CheckPictureName(nullptr); }), "filename != NULL");
 }
 
-TEST_F(ImageFiles, CheckTGANameLeavesAGoodNameAndItsFolderAsTheyWere) {
+TEST_F(ImageFiles, CheckPictureNameLeavesAGoodNameAndItsFolderAsTheyWere) {
     writeFile(path("old.tga"), kOld);
     testing::internal::CaptureStderr();
     EXPECT_EQ(failedCheck([&] {
-                  Image::CheckTGAName(path("old.tga").c_str());
-                  Image::CheckTGAName(path("new.tga").c_str());
+                  Image::CheckPictureName(path("old.tga").c_str());
+                  Image::CheckPictureName(path("new.tga").c_str());
+                  Image::CheckPictureName(path("new.png").c_str());
+                  Image::CheckPictureName(path("new.ppm").c_str());
               }),
               "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -242,4 +269,81 @@ TEST_F(ImageFilesDeathTest, AnIgnoredHangupLeavesTheWriteToFailAsUsual) {
         ::testing::ExitedWithCode(1), "Check `success == 1' failed");
     EXPECT_EQ(readFile(path("picture.tga")), Bytes(kOld.begin(), kOld.end()));
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"picture.tga"});
+}
+
+// What fopen(name, "wb") would refuse this user is refused before a byte is
+// written, with a line naming the file, and the file stays as it was; the
+// look-over of names made long before (replacementRefusal) gives the same
+// words without creating anything.
+TEST_F(ImageFiles, AFileThisUserMayNotReplaceIsRefusedAndKept) {
+    fs::permissions(dir, fs::perms::all);  // an ordinary user may create files here
+    writeFile(path("readonly.tga"), kOld);
+    fs::permissions(path("readonly.tga"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directory(path("folder.tga"));
+    ASSERT_EQ(mkfifo(path("fifo.tga").c_str(), 0666), 0);
+    struct Case {
+        std::string name;
+        std::string refusal;  // the words after "<name>: "
+    };
+    std::vector<Case> cases = {
+        {"readonly.tga", "cannot write the image over the existing file: Permission denied"},
+        {"folder.tga", "cannot write the image over a folder"},
+        {"fifo.tga", "cannot write the image over a file that is not a regular file"},
+    };
+    if (test_support::runningAsRoot()) {
+        // Another user's file, writable by its owner only, in a folder this user may write.
+        writeFile(path("others.tga"), kOld);
+        ASSERT_EQ(chown(path("others.tga").c_str(), test_support::kUnprivilegedId + 1, 0), 0);
+        fs::permissions(path("others.tga"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+        cases.push_back({"others.tga", "cannot write the image over the existing file: Permission denied"});
+    }
+    const std::vector<std::string> before = namesIn(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = path(c.name);
+        const std::string seen = test_support::asUnprivileged([&] {
+            testing::internal::CaptureStderr();
+            const std::string failed = failedCheck([&] { grey().SaveTGA(name.c_str()); });
+            const std::string report = testing::internal::GetCapturedStderr();
+            return failed + "\n" + report.substr(0, report.find('\n')) + "\n" + replacementRefusal(name.c_str());
+        });
+        EXPECT_EQ(seen, "refused.empty()\n" + name + ": " + c.refusal + "\n" + c.refusal);
+    }
+    EXPECT_EQ(namesIn(dir), before);
+    EXPECT_EQ(readFile(path("readonly.tga")), Bytes(kOld.begin(), kOld.end()));
+}
+
+TEST_F(ImageFiles, ReplacementRefusalNamesTheFolderThatTakesNoNewFileAndPassesWhatTheWriterTakes) {
+    writeFile(path("plain.txt"), std::string("a file, not a folder"));
+    writeFile(path("old.tga"), kOld);
+    const std::string longest = std::string(pathconf(dir.c_str(), _PC_NAME_MAX) - 3, 'a') + ".tga";
+    const struct {
+        std::string name;
+        std::string refusal;
+    } cases[] = {
+        {path("old.tga"), ""},
+        {path("new.tga"), ""},
+        {path("nowhere/out.tga"), "cannot write the image in folder \"" + path("nowhere") + "\": No such file or directory"},
+        {path("plain.txt/out.tga"), "cannot write the image in folder \"" + path("plain.txt") + "\": Not a directory"},
+        {path(longest), "cannot write the image in folder \"" + dir.string() + "\": File name too long"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(replacementRefusal(c.name.c_str()), c.refusal) << c.name;
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"old.tga", "plain.txt"}));
+}
+
+// Root replacing a user's file leaves it that user's, with its mode; any
+// other user keeps the mode of a file of its own.
+TEST_F(ImageFiles, AReplacedFileKeepsItsOwnerAndMode) {
+    writeFile(path("kept.tga"), kOld);
+    const uid_t owner = test_support::runningAsRoot() ? test_support::kUnprivilegedId : geteuid();
+    const gid_t group = test_support::runningAsRoot() ? test_support::kUnprivilegedId : getegid();
+    ASSERT_EQ(chown(path("kept.tga").c_str(), owner, group), 0);
+    ASSERT_EQ(chmod(path("kept.tga").c_str(), 0640), 0);
+    grey().SaveTGA(path("kept.tga").c_str());
+    struct stat status;
+    ASSERT_EQ(stat(path("kept.tga").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(fs::file_size(path("kept.tga")), 18u + 3u * grey().Width() * grey().Height());
 }

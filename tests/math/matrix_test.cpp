@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/regular_file.h"
 #include "tests/support/check_capture.h"
 
 using test_support::failedCheck;
@@ -50,8 +51,7 @@ std::string written(void (Matrix::*write)(FILE*) const, const Matrix& m) {
 
 // Reads `text` into `m` with `read`.
 void readFrom(void (Matrix::*read)(FILE*), Matrix& m, const std::string& text) {
-    std::unique_ptr<FILE, int (*)(FILE*)> stream(fmemopen(const_cast<char*>(text.data()), text.size(), "r"),
-                                                 std::fclose);
+    const OwnedFile stream(fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
     (m.*read)(stream.get());
 }
 

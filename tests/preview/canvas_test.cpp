@@ -1,6 +1,7 @@
 // The preview window as a whole: GLCanvas opens its window on a scene, and
 // a screenshot read back with glReadPixels shows the background, the
-// axes and the object where the camera puts them. GLCanvas runs the GLUT
+// axes and the object where the camera puts them, and planes as even
+// surfaces, whichever way they face. GLCanvas runs the GLUT
 // event loop until the process ends, so each window lives in a child process
 // (a death test re-executing this binary) that writes its screenshot to a file.
 
@@ -37,7 +38,7 @@ struct Rgb {
 std::string screenshotPath;
 int attempts = 0;
 
-// Reads the frame once one has been drawn (the background at a corner),
+// Reads the frame once one has been drawn (the background at the top left corner),
 // writes it as raw RGB rows from the bottom and ends the process. Mesa's
 // software GLX has no readable front buffer (it reads back black); its back
 // buffer still holds the frame just swapped, so that is read.
@@ -46,7 +47,8 @@ void grabWhenDrawn(int) {
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    bool drawn = pixels[0] == 51 && pixels[1] == 102 && pixels[2] == 153;
+    const unsigned char* corner = &pixels[(kSize - 1) * kSize * 3];
+    bool drawn = corner[0] == 51 && corner[1] == 102 && corner[2] == 153;
     if (!drawn && ++attempts < 200) {
         glutTimerFunc(50, grabWhenDrawn, 0);
         return;
@@ -68,33 +70,61 @@ void showAndGrab(const std::string& scenePath) {
     GLCanvas().initialize(scene, nullptr);
 }
 
-// A directory shared by the test and its re-executed child.
+// A directory shared by the running test and its re-executed child, which
+// inherits its name; each test makes its own.
 std::string sharedDirectory() {
-    if (const char* dir = std::getenv("RT_CANVAS_TEST_DIR")) return dir;
+    const std::string variable =
+        std::string("RT_CANVAS_TEST_DIR_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (const char* dir = std::getenv(variable.c_str())) return dir;
     char pattern[] = "/tmp/rt_canvas_XXXXXX";
     std::string dir = mkdtemp(pattern);
-    setenv("RT_CANVAS_TEST_DIR", dir.c_str(), 1);
+    setenv(variable.c_str(), dir.c_str(), 1);
     return dir;
+}
+
+// The window's first frame for a scene whose background is (0.2, 0.4, 0.6)
+// and shows at the top left corner: read in a child process, which must end
+// with status 0, and handed back as pixel rows from the bottom.
+class Screenshot {
+public:
+    explicit Screenshot(const char* sceneText) : pixels(kSize * kSize * 3) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        std::string dir = sharedDirectory();
+        std::string scenePath = dir + "/scene.txt";
+        screenshotPath = dir + "/screenshot.rgb";
+        std::ofstream(scenePath) << sceneText;
+
+        EXPECT_EXIT(showAndGrab(scenePath), ::testing::ExitedWithCode(0), "");
+
+        std::ifstream in(screenshotPath, std::ios::binary);
+        in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+        complete = in.gcount() == std::streamsize(pixels.size());
+        std::remove(scenePath.c_str());
+        std::remove(screenshotPath.c_str());
+        rmdir(dir.c_str());
+    }
+
+    bool complete = false;
+
+    Rgb at(int column, int rowFromTop) const {
+        const unsigned char* p = &pixels[((kSize - 1 - rowFromTop) * kSize + column) * 3];
+        return Rgb{p[0], p[1], p[2]};
+    }
+
+private:
+    std::vector<unsigned char> pixels;
+};
+
+bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
 TEST(CanvasDeathTest, ScreenshotShowsBackgroundAxesAndObjectWhereTheCameraPutsThem) {
     if (!xtest::Xvfb::shared()) FAIL() << xtest::Xvfb::reason();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string dir = sharedDirectory();
-    std::string scenePath = dir + "/scene.txt";
-    screenshotPath = dir + "/screenshot.rgb";
-    std::ofstream(scenePath) << kScene;
-
-    EXPECT_EXIT(showAndGrab(scenePath), ::testing::ExitedWithCode(0), "");
-
-    std::ifstream in(screenshotPath, std::ios::binary);
-    std::vector<unsigned char> pixels(kSize * kSize * 3);
-    in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
-    ASSERT_EQ(in.gcount(), std::streamsize(pixels.size()));
-    auto at = [&](int column, int rowFromTop) {
-        const unsigned char* p = &pixels[((kSize - 1 - rowFromTop) * kSize + column) * 3];
-        return Rgb{p[0], p[1], p[2]};
-    };
+    const Screenshot shot(kScene);
+    ASSERT_TRUE(shot.complete);
     struct Probe {
         const char* what;
         int column, row;
@@ -115,14 +145,60 @@ TEST(CanvasDeathTest, ScreenshotShowsBackgroundAxesAndObjectWhereTheCameraPutsTh
         {"beyond the sphere's rim", 100, 245, {51, 102, 153}, 0},
     };
     for (const Probe& probe : probes) {
-        Rgb got = at(probe.column, probe.row);
+        Rgb got = shot.at(probe.column, probe.row);
         EXPECT_NEAR(got.r, probe.expected.r, probe.tolerance) << probe.what;
         EXPECT_NEAR(got.g, probe.expected.g, probe.tolerance) << probe.what;
         EXPECT_NEAR(got.b, probe.expected.b, probe.tolerance) << probe.what;
     }
-    std::remove(scenePath.c_str());
-    std::remove(screenshotPath.c_str());
-    rmdir(dir.c_str());
+}
+
+// A floor below the camera and a wall to its right whose normal is -x, both
+// in one material without highlights under one directional light: each is lit
+// alike all over, so each shows one colour. A square drawn twice at one depth
+// shows the copy lit from behind in stripes; a wall whose square collapses is
+// not drawn at all.
+const char* kFloorAndWall = R"(
+PerspectiveCamera { center 0 0.5 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 40 }
+Background { color 0.2 0.4 0.6 ambientLight 0.2 0.2 0.2 }
+Lights { numLights 1 DirectionalLight { direction 0.5 -1 -0.3 color 0.6 0.6 0.6 } }
+Materials {
+    numMaterials 2
+    PhongMaterial { diffuseColor 0.9 0.8 0.3 specularColor 0 0 0 exponent 1 }
+    PhongMaterial { diffuseColor 0.3 0.7 0.9 specularColor 0 0 0 exponent 1 }
+}
+Group {
+    num_objects 2
+    MaterialIndex 0
+    Plane { normal 0 1 0 offset -1 }
+    MaterialIndex 1
+    Plane { normal -1 0 0 offset -3 }
+}
+)";
+
+// Every pixel of the rectangle has the colour of its first pixel, which is
+// not the background.
+void expectOneColour(const Screenshot& shot, const char* what, int left, int top, int right, int bottom) {
+    SCOPED_TRACE(what);
+    const Rgb first = shot.at(left, top);
+    EXPECT_FALSE(first == (Rgb{51, 102, 153})) << "the background shows where the plane should be";
+    int differing = 0;
+    for (int column = left; column <= right; column++)
+        for (int row = top; row <= bottom; row++)
+            if (!(shot.at(column, row) == first)) {
+                if (differing++ < 5)
+                    ADD_FAILURE() << "pixel (" << column << ", " << row << ") is " << shot.at(column, row)
+                                  << ", not " << first;
+            }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(CanvasDeathTest, PlanesShowAsEvenSurfacesOnEitherSideOfTheXAxis) {
+    if (!xtest::Xvfb::shared()) FAIL() << xtest::Xvfb::reason();
+    const Screenshot shot(kFloorAndWall);
+    ASSERT_TRUE(shot.complete);
+    expectOneColour(shot, "floor", 0, 340, 230, 399);
+    expectOneColour(shot, "wall", 340, 60, 399, 200);
+    EXPECT_FALSE(shot.at(0, 399) == shot.at(399, 100)) << "floor and wall in one colour";
 }
 
 }  // namespace

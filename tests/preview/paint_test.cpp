@@ -97,21 +97,29 @@ const PlaneCase kPlanes[] = {
     // The normal is the x axis, so v = (0,1,0): b1 = (0,0,1), b2 = (0,-1,0).
     {"x axis", Vec3f(1, 0, 0), 2, Vec3f(2, -1000, 1000), Vec3f(2, -1000, -1000), Vec3f(2, 1000, 1000),
      Vec3f(2, 1000, -1000)},
+    // Along -x v is (0,1,0) too (with (1,0,0), b1 and b2 would vanish): b1 = (0,0,-1), b2 = (0,-1,0).
+    {"-x axis", Vec3f(-1, 0, 0), 2, Vec3f(-2, -1000, -1000), Vec3f(-2, -1000, 1000), Vec3f(-2, 1000, -1000),
+     Vec3f(-2, 1000, 1000)},
 };
 
-TEST_F(Paint, PlaneIsASquareDrawnInBothWindings) {
+// The two triangles c1 c2 c3 and c4 c3 c2, each once, wound counter-clockwise
+// seen from the side the normal points to.
+TEST_F(Paint, PlaneIsASquareDrawnOnceFacingItsNormal) {
     for (const PlaneCase& test : kPlanes) {
         SCOPED_TRACE(test.name);
         Plane plane(test.normal, test.offset, &white);
         Triangles triangles = captureWithNormals([&] { plane.paint(); }, 1500);
-        const Vec3f order[12] = {test.c1, test.c2, test.c3, test.c4, test.c3, test.c2,
-                                 test.c1, test.c3, test.c2, test.c4, test.c2, test.c3};
-        ASSERT_EQ(triangles.size(), 4u);
-        for (size_t t = 0; t < 4; t++) {
+        const Vec3f order[6] = {test.c1, test.c2, test.c3, test.c4, test.c3, test.c2};
+        ASSERT_EQ(triangles.size(), 2u);
+        for (size_t t = 0; t < 2; t++) {
             for (size_t v = 0; v < 3; v++) {
                 expectNear(triangles[t][v].position, order[3 * t + v], 2e-3f, where(t, v));
                 expectNear(triangles[t][v].color, test.normal, 2e-3f, where(t, v) + " normal");
             }
+            Vec3f facing;
+            Vec3f::Cross3(facing, triangles[t][1].position - triangles[t][0].position,
+                          triangles[t][2].position - triangles[t][0].position);
+            EXPECT_GT(facing.Dot3(test.normal), 0) << "triangle " << t << " faces away from the normal";
         }
     }
 }

@@ -35,13 +35,15 @@ public:
     void write(const std::string& name, const std::string& text) { std::ofstream(path(name)) << text; }
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
-    void start() {
-        process = std::make_unique<Child>(std::vector<std::string>{program()}, dir, path("stdout.txt"),
-                                          path("stderr.txt"));
+    // Starts studio with these arguments.
+    void start(const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> argv{program()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        process = std::make_unique<Child>(argv, dir, path("stdout.txt"), path("stderr.txt"));
     }
     // Starts studio and waits for its window.
-    bool open() {
-        start();
+    bool open(const std::vector<std::string>& arguments = {}) {
+        start(arguments);
         return window.find("OpenGL Viewer", 30);
     }
 

@@ -3,6 +3,7 @@
 // scene's camera, and after a drag with each mouse button, from that camera
 // moved by the operation the mouse mapping names.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "programs/render.h"
 #include "scene/scene_parser.h"
 #include "tests/preview/studio_session.h"
+#include "tests/support/png_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +87,7 @@ TEST(StudioWindow, EachRenderIsTheLibrarysTraceFromTheCameraTheMouseMoved) {
         }
         step.move(camera);
         ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
-        auto expected = std::make_unique<Image>(render(300, &reference, 0, rayTrace, nullptr));
+        auto expected = std::make_unique<Image>(render(300, &reference, 0, rayTrace, RenderLoopSettings{}));
         std::string file = studio.path("rendering.tga");
         EXPECT_EQ(differingPixels(file, *expected, studio.path("expected.tga")), 0);
         if (before) {
@@ -93,6 +95,54 @@ TEST(StudioWindow, EachRenderIsTheLibrarysTraceFromTheCameraTheMouseMoved) {
         }
         before = std::move(expected);
     }
+}
+
+// `r` with --size, --samples and --output: the library's trace of the view
+// at that size and those samples, written where --output says. A write that
+// fails later is one line, and the window stays open for the next try.
+TEST(StudioWindow, TheRenderTakesTheSizeTheSamplesAndTheOutputName) {
+    std::string why = xtest::StudioSession::unavailable();
+    if (!why.empty()) FAIL() << why;
+    xtest::StudioSession studio;
+    studio.write("scene2_bunny_mesh_5k.txt", kScene);
+    std::filesystem::create_directory(studio.path("renders"));
+    ASSERT_TRUE(studio.open({"--size", "64x40", "--samples", "4", "--output", "renders/view.png"}))
+        << studio.output() << studio.errors();
+    ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
+    EXPECT_FALSE(std::filesystem::exists(studio.path("rendering.tga")));
+
+    SceneParser reference(studio.path("scene2_bunny_mesh_5k.txt").c_str());
+    const PictureSettings picture(ImageSize{64, 40}, 2);  // 4 samples: 2 x 2
+    const Image expected = render(picture, &reference, 0, rayTrace, RenderLoopSettings{});
+    expected.SaveTGA(studio.path("expected.tga").c_str());
+    const std::unique_ptr<Image> bytes = Image::LoadTGA(studio.path("expected.tga").c_str());
+    const test_support::DecodedPNG png = test_support::decodePNG(studio.path("renders/view.png"));
+    ASSERT_TRUE(png.ok) << png.error;
+    ASSERT_EQ(png.width, 64);
+    ASSERT_EQ(png.height, 40);
+    int differing = 0;
+    for (int row = 0; row < 40; row++)
+        for (int x = 0; x < 64; x++) {
+            const Vec3f& e = bytes->GetPixel(x, 39 - row);
+            const unsigned char* p = &png.rgb[(row * 64 + x) * 3];
+            if (p[0] != int(e.r() * 255 + 0.5f) || p[1] != int(e.g() * 255 + 0.5f) || p[2] != int(e.b() * 255 + 0.5f))
+                differing++;
+        }
+    EXPECT_EQ(differing, 0);
+
+    std::filesystem::remove_all(studio.path("renders"));
+    ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
+    EXPECT_EQ(studio.waitForExit(0.5), -1) << "the window closed after a failed write";
+    int lines = 0;
+    for (size_t at = studio.errors().find("renders/view.png"); at != std::string::npos;
+         at = studio.errors().find("renders/view.png", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 1) << studio.errors();
+    EXPECT_EQ(studio.errors().find("Check `"), std::string::npos) << studio.errors();
+
+    std::filesystem::create_directory(studio.path("renders"));
+    ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
+    EXPECT_TRUE(test_support::decodePNG(studio.path("renders/view.png")).ok);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST_F(CommandLine, WrongArgumentsNameTheArgumentAndShowTheUsage) {
     const Case cases[] = {
         {"lumen", {"-x"}, "lumen: argument 1: unknown option \"-x\""},
         {"voxel", {"list.tga"}, "voxel: argument 1: a list name must end in \".txt\", not \"list.tga\""},
-        {"shapes", {"a.txt", "b.ppm"}, "shapes: argument 2: an image name must end in \".tga\", not \"b.ppm\""},
+        {"shapes", {"a.txt", "b.jpg"},
+         "shapes: argument 2: an image name must end in \".tga\", \".png\" or \".ppm\", not \"b.jpg\""},
         {"lumen", {"a.txt", "b.tga", "c"}, "lumen: argument 3: unexpected \"c\": at most two names are taken"},
         {"silhouette", {"a.txt"}, "silhouette: argument 1: a scene needs an image name after it"},
         {"studio", {"scene.obj"}, "studio: argument 1: a scene name must end in \".txt\", not \"scene.obj\""},

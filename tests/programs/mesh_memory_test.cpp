@@ -15,6 +15,10 @@ using program_test::Outcome;
 using program_test::contentsOf;
 namespace fs = program_test::fs;
 
+// The address sanitizer reserves terabytes of address space and reports a
+// failed allocation itself, so these run without it.
+#ifndef __SANITIZE_ADDRESS__
+
 constexpr rlim_t kAddressSpace = rlim_t(512) << 20;
 
 // The scene names the mesh at line 4, column 63.
@@ -62,9 +66,6 @@ protected:
     }
 };
 
-// The address sanitizer reserves terabytes of address space and reports a
-// failed allocation itself, so these run without it.
-#ifndef __SANITIZE_ADDRESS__
 
 // 4,000,000 triangles of 160 bytes built, beside the reader's 16,000,008
 // bytes of corners and 36 of vertices (the text is let go before): 656,000,044

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -70,6 +71,7 @@ protected:
                 const std::vector<std::string>& environment = {}) const {
         std::string command = "cd " + quoted(directory.string()) + " && env";
         for (const std::string& setting : environment) command += " " + quoted(setting);
+        if (!launcher.empty()) command += " " + launcher;
         command += " " + quoted(RT_BIN_DIR "/" + program);
         for (const std::string& argument : arguments) command += " " + quoted(argument);
         command += " > stdout.txt 2> stderr.txt";
@@ -90,7 +92,16 @@ protected:
         return {int(std::lround(c.r() * 255)), int(std::lround(c.g() * 255)), int(std::lround(c.b() * 255))};
     }
 
+    // Runs the programs as an ordinary user from here on: under root, through
+    // setpriv with the ids of `nobody`, the test's directory opened to it.
+    void runUnprivileged() {
+        if (geteuid() != 0) return;
+        fs::permissions(directory, fs::perms::all);
+        launcher = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+
     fs::path directory;
+    std::string launcher;  // the command the programs run through, if any
 };
 
 }  // namespace program_test

@@ -76,4 +76,23 @@ TEST_F(Studio, ASceneWithoutCameraStopsBeforeTheWindowOpens) {
         << studio.errors();
 }
 
+// --output and --size are looked at once the scene is read, before the
+// window opens: a folder that takes no file, or a size too wide for the
+// camera's angle, ends the program with a line naming it.
+TEST_F(Studio, AnOutputThatCannotBeWrittenOrASizeTooWideStopsBeforeTheWindowOpens) {
+    studio.write("scene2_bunny_mesh_5k.txt", kScene);
+    studio.start({"--output", "nowhere/view.png"});
+    EXPECT_EQ(studio.waitForExit(30), 1);
+    EXPECT_EQ(studio.output(), "LOADING SCENE...\n");
+    EXPECT_EQ(studio.errors().rfind("nowhere/view.png: ", 0), 0u) << studio.errors();
+
+    studio.write("wide.txt", "PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 100 }\n"
+                             "Group { num_objects 0 }\n");
+    studio.start({"--size", "800x400", "wide.txt"});
+    EXPECT_EQ(studio.waitForExit(30), 1);
+    EXPECT_EQ(studio.output(), "LOADING SCENE...\n");
+    const std::string refusal = "wide.txt:1:1: the camera's angle of 100 degrees is too wide for a 800 x 400 image";
+    EXPECT_EQ(studio.errors().rfind(refusal, 0), 0u) << studio.errors();
+}
+
 }  // namespace

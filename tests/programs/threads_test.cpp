@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -110,6 +111,32 @@ TEST_F(Settings, ABadValueStopsTheProgramBeforeItReadsOrWritesAnything) {
         EXPECT_EQ(outcome.err,
                   std::string(c.program) + ": " + c.setting + " must be " + c.rule + ", not \"" + c.value + "\"\n");
         EXPECT_EQ(images(), std::vector<std::string>{});
+    }
+}
+
+// Each program reads only the settings it has a use for: a value meant for
+// a batch program is no fault of silhouette's or chaosplot's.
+TEST_F(Settings, AProgramIgnoresTheSettingsItHasNoUseFor) {
+    write("scene4.txt", "OrthographicCamera { center 0 0 14 direction 0 0 -1 up 0 1 0 size 4 }\n"
+                        "Background { color 0 0 0 }\n"
+                        "Group { num_objects 1 Material { diffuseColor 1 1 1 } Sphere { center 0 0 0 radius 1 } }\n");
+    write("fern.txt", "1\n1 0.5 0 0 0 0.5 0 0 0 1\n");
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+        std::vector<std::string> ignored;
+    } cases[] = {
+        {"silhouette", {}, {"RT_SHARD=3/3"}},
+        {"chaosplot", {"-input", "fern.txt", "-output", "fern.tga"}, {"RT_SHARD=3/3", "RT_PROGRESS=yes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Outcome plain = run(c.program, c.arguments);
+        const Outcome ignoring = run(c.program, c.arguments, c.ignored);
+        EXPECT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(ignoring.status, 0) << ignoring.err;
+        EXPECT_EQ(ignoring.out, plain.out);
+        EXPECT_EQ(ignoring.err, "");
     }
 }
 
@@ -239,14 +266,20 @@ TEST_F(Settings, TheSlurmArrayScriptRendersTheShardOfItsTask) {
     EXPECT_EQ(blocks[1].rfind("RENDERING s4.txt --> e.tga\n", 0), 0u);
 }
 
-// What the program writes on standard error when that is a terminal (a
-// pseudo-terminal here), with the given settings; standard output is dropped.
-std::string stderrOnTerminal(const std::filesystem::path& directory, const std::string& program,
-                             const std::vector<std::string>& environment) {
+struct TerminalRun {
+    std::string text;  // what the program wrote on standard error
+    int status;        // as waitpid gives it
+};
+
+// Runs the program with standard error on a terminal (a pseudo-terminal
+// here), with the given settings; standard output is dropped. With
+// signalOnProgress, that signal is sent as soon as a progress line shows.
+TerminalRun runOnTerminal(const std::filesystem::path& directory, const std::string& program,
+                          const std::vector<std::string>& environment, int signalOnProgress = 0) {
     int terminal = -1, side = -1;
     if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
         ADD_FAILURE() << "no pseudo-terminal";
-        return "";
+        return {"", -1};
     }
     const pid_t child = fork();
     if (child == 0) {
@@ -261,16 +294,27 @@ std::string stderrOnTerminal(const std::filesystem::path& directory, const std::
     close(side);
     std::string text;
     char buffer[4096];
+    bool signalled = false;
     for (;;) {
         const ssize_t n = read(terminal, buffer, sizeof buffer);
         if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
         else if (n == 0 || errno != EINTR) break;  // EIO: the child closed its side
+        if (signalOnProgress != 0 && !signalled && text.find(" left\033[K") != std::string::npos) {
+            kill(child, signalOnProgress);
+            signalled = true;
+        }
     }
     close(terminal);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    return text;
+    return {text, status};
+}
+
+std::string stderrOnTerminal(const std::filesystem::path& directory, const std::string& program,
+                             const std::vector<std::string>& environment) {
+    const TerminalRun run = runOnTerminal(directory, program, environment);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.text;
+    return run.text;
 }
 
 TEST_F(Settings, ATerminalShowsOneProgressLinePerImageErasedWhenItIsDone) {
@@ -280,7 +324,7 @@ TEST_F(Settings, ATerminalShowsOneProgressLinePerImageErasedWhenItIsDone) {
     for (const char* image : {"first.tga", "second.tga"}) {
         const std::size_t at = shown.find(std::string("\r") + image + ": ");
         ASSERT_NE(at, std::string::npos) << image << " in: " << shown;
-        EXPECT_NE(shown.find("% of rows, ", at), std::string::npos);
+        EXPECT_NE(shown.find("% of columns, ", at), std::string::npos);
         EXPECT_NE(shown.find(" elapsed, about ", at), std::string::npos);
         EXPECT_NE(shown.find(" left\033[K", at), std::string::npos);
     }
@@ -297,10 +341,46 @@ TEST_F(Settings, NoProgressLineOffATerminalUnlessAskedFor) {
     write("a.txt", sphereScene("1 0 0", "1"));
     write("scene_list.txt", "RENDER a.txt first.tga\n");
     EXPECT_EQ(run("lumen").err, "");
-    const Outcome forced = run("lumen", {}, {"RT_PROGRESS=1"});
+    const Outcome forced = run("lumen", {}, {"RT_PROGRESS=1", "RT_THREADS=1"});
     EXPECT_EQ(forced.status, 0);
-    EXPECT_EQ(forced.err.rfind("\rfirst.tga: ", 0), 0u) << ::testing::PrintToString(forced.err);
     EXPECT_EQ(forced.out, "RENDERING a.txt --> first.tga\nRENDERING COMPLETE\n");
+    // Off a terminal: plain lines, one per tenth of the 512 columns (on one
+    // thread the loop reports after every column) and one at the end.
+    EXPECT_EQ(forced.err.find_first_of("\r\033"), std::string::npos) << ::testing::PrintToString(forced.err);
+    const std::vector<std::string> lines = linesOf(forced.err);
+    ASSERT_EQ(lines.size(), 10u) << forced.err;
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        const std::string start = "first.tga: " + std::to_string(tenth * 10) + "% of columns, ";
+        EXPECT_EQ(lines[tenth - 1].rfind(start, 0), 0u) << lines[tenth - 1];
+        EXPECT_NE(lines[tenth - 1].find(" elapsed, about "), std::string::npos) << lines[tenth - 1];
+        EXPECT_EQ(lines[tenth - 1].substr(lines[tenth - 1].size() - 5), " left") << lines[tenth - 1];
+    }
+    EXPECT_EQ(lines[9].rfind("first.tga: 100% of columns, ", 0), 0u) << lines[9];
+    EXPECT_EQ(lines[9].substr(lines[9].size() - 8), " elapsed") << lines[9];
+}
+
+// A signal that ends the program while the line stands erases it first, and
+// the program still ends as the signal would have it.
+TEST_F(Settings, ASignalEndingTheProgramErasesTheTerminalsProgressLine) {
+    std::string spheres;
+    for (int i = 0; i < 300; ++i)
+        spheres += "Sphere { center " + std::to_string(i % 17 - 8) + " " + std::to_string(i % 13 - 6) + " -" +
+                   std::to_string(i % 7) + " radius 0.4 }\n";
+    write("many.txt", "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 20 }\n"
+                      "Lights { numLights 1 DirectionalLight { direction -1 -1 -1 color 1 1 1 } }\n"
+                      "Background { color 0 0 0 ambientLight 0.1 0.1 0.1 }\n"
+                      "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.5 0.5 0.5 reflectiveColor 0.5 0.5 0.5 } }\n"
+                      "Group { num_objects 300 MaterialIndex 0\n" + spheres + "}\n");
+    write("scene_list.txt", "RENDER many.txt a.tga RENDER many.txt b.tga RENDER many.txt c.tga\n");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const TerminalRun run = runOnTerminal(directory, "lumen", {"RT_THREADS=1"}, signal);
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal) << run.text;
+        const std::string erase = "\r\033[K";
+        ASSERT_GE(run.text.size(), erase.size());
+        EXPECT_EQ(run.text.substr(run.text.size() - erase.size()), erase) << ::testing::PrintToString(run.text);
+        EXPECT_EQ(run.text.find("b.tga"), std::string::npos) << "signalled while the first image rendered";
+    }
 }
 
 }  // namespace

@@ -16,9 +16,24 @@ using render_test::sceneFrom;
 
 namespace {
 
-const DriverConfig kShapes{Stage::Shapes, diffuseShading, 8, 0, false, TraceSettings{}, nullptr, nullptr};
-const DriverConfig kLumen{Stage::Lumen, rayTrace, 8, 0, false, TraceSettings{}, nullptr, "RENDERING COMPLETE"};
-const DriverConfig kVoxel{Stage::Voxel, rayTrace, 8, 4, true, TraceSettings{}, "--PROGRAM STARTED--", "--PROGRAM COMPLETE--"};
+// The three batch programs' configurations at a resolution of 8.
+DriverConfig testConfig(Stage stage) {
+    DriverConfig config;
+    config.stage = stage;
+    config.picture = 8;
+    config.shading = stage == Stage::Shapes ? diffuseShading : rayTrace;
+    if (stage == Stage::Lumen) config.endLine = "RENDERING COMPLETE";
+    if (stage == Stage::Voxel) {
+        config.gridDimension = 4;
+        config.printsStatistics = true;
+        config.startLine = "--PROGRAM STARTED--";
+        config.endLine = "--PROGRAM COMPLETE--";
+    }
+    return config;
+}
+const DriverConfig kShapes = testConfig(Stage::Shapes);
+const DriverConfig kLumen = testConfig(Stage::Lumen);
+const DriverConfig kVoxel = testConfig(Stage::Voxel);
 
 const char* kScene =
     "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 2 }\n"
@@ -139,15 +154,15 @@ TEST(RenderAll, RefusesScenesWithoutCameraGroupOrObjectsForTheGrid) {
 
 TEST(RenderFast, LeavesTheGridAsTheOnlyMemberOfTheRootAndGivesTheSameImageAgain) {
     auto scene = sceneFrom(kScene, Stage::Voxel);
-    const Image plain = render(8, scene.get(), 0, rayTrace);
+    const Image plain = render(8, scene.get(), 0, rayTrace, RenderLoopSettings{});
     GridRoot first;
-    const Image once = renderFast(8, scene.get(), 0, rayTrace, 4, first);
+    const Image once = renderFast(8, scene.get(), 0, rayTrace, 4, RenderLoopSettings{}, first);
     EXPECT_EQ(scene->getGroup(), first.group.get());
     EXPECT_EQ(scene->getGroup()->getNumObjects(), 1);
     EXPECT_EQ(scene->getGroup()->firstObject(), first.grid.get());
     // A grid around that grid answers the same.
     GridRoot second;
-    const Image twice = renderFast(8, scene.get(), 0, rayTrace, 4, second);
+    const Image twice = renderFast(8, scene.get(), 0, rayTrace, 4, RenderLoopSettings{}, second);
     for (int x = 0; x < 8; ++x) {
         for (int y = 0; y < 8; ++y) {
             for (const Image* image : {&once, &twice}) {
@@ -157,5 +172,5 @@ TEST(RenderFast, LeavesTheGridAsTheOnlyMemberOfTheRootAndGivesTheSameImageAgain)
         }
     }
     // The caller gives each call its own GridRoot.
-    EXPECT_EQ(failedCheck([&] { renderFast(8, scene.get(), 0, rayTrace, 4, second); }), "installed.grid == nullptr");
+    EXPECT_EQ(failedCheck([&] { renderFast(8, scene.get(), 0, rayTrace, 4, RenderLoopSettings{}, second); }), "installed.grid == nullptr");
 }

@@ -44,7 +44,7 @@ TEST(Render, CastsTheFirstAndLastPixelsThroughTheImageEdgesAndShadesOnlyHits) {
     auto scene = sceneFrom(kCameraAndSphere, Stage::Voxel);
     RayTracingStats::Initialize(3, 3, 1, 1, 1, Vec3f(), Vec3f());
     shadingCalls = 0;
-    const Image image = render(3, scene.get(), 0, rayOrigin);
+    const Image image = render(3, scene.get(), 0, rayOrigin, RenderLoopSettings{});
     // Pixels 0, 1, 2 go through the image points 0, 0.5 and 1: origins -1, 0, 1.
     for (int x = 0; x < 3; ++x) {
         for (int y = 0; y < 3; ++y) {
@@ -65,13 +65,17 @@ TEST(Render, GridTakesThePlaceOfTheRootGroup) {
     scene->setGroup(empty->getGroup());
     const std::unique_ptr<Grid> grid(Grid::make(sphereGroup, 4, 4, 4));
     shadingCalls = 0;
-    render(3, scene.get(), 0, rayOrigin, grid.get());
+    render(3, scene.get(), 0, rayOrigin, RenderLoopSettings{}, grid.get());
     EXPECT_EQ(shadingCalls, 5);
 }
 
 TEST(Render, ChecksTheResolutionAndThatTheSceneCanBeRendered) {
     auto scene = sceneFrom(kCameraAndSphere, Stage::Voxel);
-    EXPECT_EQ(render_test::failedCheck([&] { render(1, scene.get(), 0, flatShading); }), "resolution >= 2");
+    for (ImageSize size : {ImageSize{1, 1}, ImageSize{5, 1}, ImageSize{1, 5}}) {
+        EXPECT_EQ(render_test::failedCheck(
+                      [&] { render(PictureSettings(size, 1), scene.get(), 0, flatShading, RenderLoopSettings{}); }),
+                  "std::min(width, height) >= 2");
+    }
     auto noCamera = sceneFrom("Group { num_objects 0 }", Stage::Voxel);
     EXPECT_EQ(render_test::failedCheck([&] { checkRenderable(noCamera.get()); }),
               "theScene->getCamera() != nullptr");
@@ -143,11 +147,101 @@ TEST(SilhouetteRenderers, DivideBySizeAndKeepTheDepthWindowOpen) {
                                      " Sphere { center 0 0 ") + c.sphereCentreZ + " radius 1 } }\n";
         auto scene = sceneFrom(text, Stage::Silhouette);
         SCOPED_TRACE(c.sphereCentreZ);
-        const Image depth = renderDepth(4, scene.get(), -1e30f, 12, 17);
+        const Image depth = renderDepth(4, scene.get(), -1e30f, 12, 17, RenderLoopSettings{});
         expectNear(depth.GetPixel(2, 2), Vec3f(c.grey, c.grey, c.grey));
         expectNear(depth.GetPixel(0, 0), Vec3f(0, 0, 0));  // misses: black, not the background
-        const Image color = renderColor(4, scene.get(), -1e30f);
+        const Image color = renderColor(4, scene.get(), -1e30f, RenderLoopSettings{});
         expectNear(color.GetPixel(2, 2), Vec3f(0.9f, 0.8f, 0.7f));
         expectNear(color.GetPixel(0, 0), Vec3f(0.3f, 0.5f, 0.7f));
     }
+}
+
+namespace {
+
+void expectSamePixels(const Image& a, int ax, int ay, const Image& b, int width, int height) {
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const Vec3f &p = a.GetPixel(ax + x, ay + y), &q = b.GetPixel(x, y);
+            ASSERT_TRUE(p.x() == q.x() && p.y() == q.y() && p.z() == q.z()) << "pixel " << x << "," << y;
+        }
+}
+
+// An off-centre sphere whose normals tell every ray apart, through each camera.
+const char* const kCameras[] = {
+    "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 3 }\n",
+    "PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 25 }\n",
+};
+const char* kOffCentreSphere =
+    "Background { color 0.3 0.5 0.7 }\n"
+    "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 1 1 } }\n"
+    "Group { num_objects 1 MaterialIndex 0 Sphere { center 0.4 -0.3 0 radius 1.1 } }\n";
+
+}  // namespace
+
+// With sides differing by an even number, the longer side's middle is the
+// square image of the shorter side, byte for byte, for either camera and
+// either orientation; the margins see more of the scene.
+TEST(Render, TheMiddleOfALongerSideIsTheSquareImage) {
+    for (const char* camera : kCameras) {
+        SCOPED_TRACE(camera);
+        auto scene = sceneFrom(std::string(camera) + kOffCentreSphere, Stage::Voxel);
+        const Image square = render(31, scene.get(), 0, normalShading, RenderLoopSettings{});
+        const Image wide = render(PictureSettings(ImageSize{47, 31}, 1), scene.get(), 0, normalShading,
+                                  RenderLoopSettings{3, false});
+        const Image tall = render(PictureSettings(ImageSize{31, 41}, 1), scene.get(), 0, normalShading,
+                                  RenderLoopSettings{2, false});
+        ASSERT_EQ(wide.Width(), 47);
+        ASSERT_EQ(tall.Height(), 41);
+        expectSamePixels(wide, 8, 0, square, 31, 31);
+        expectSamePixels(tall, 0, 5, square, 31, 31);
+    }
+}
+
+TEST(Render, EveryOneOfThePixelsRaysIsCastAndCounted) {
+    auto scene = sceneFrom(kCameraAndSphere, Stage::Voxel);
+    RayTracingStats::Initialize(3, 3, 1, 1, 1, Vec3f(), Vec3f());
+    shadingCalls = 0;
+    const Image image = render(PictureSettings(ImageSize{3, 3}, 4), scene.get(), 0, rayOrigin, RenderLoopSettings{});
+    EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), 9u * 16u);
+    // The centre pixel's 16 rays all hit, around the image centre: their
+    // origins average to the centre's. Near the sphere's rim some rays hit
+    // and some miss: the shading runs for the hits alone.
+    expectNear(image.GetPixel(1, 1), Vec3f(0, 0, 0));
+    EXPECT_GT(shadingCalls, 16);
+    EXPECT_LT(shadingCalls, 16 * 9);
+}
+
+// A view filled by one flat colour: every ray of a pixel gives the same
+// colour, and the mean is that colour exactly.
+TEST(Render, PixelsWhoseRaysAgreeKeepTheOneRaysColour) {
+    auto scene = sceneFrom("OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 3 }\n"
+                           "Background { color 0.3 0.5 0.7 }\n"
+                           "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.1 0.7 0.3 } }\n"
+                           "Group { num_objects 1 MaterialIndex 0 Plane { normal 0 0 1 offset 0 } }\n",
+                           Stage::Voxel);
+    const Image one = render(PictureSettings(ImageSize{12, 7}, 1), scene.get(), 0, flatShading, RenderLoopSettings{});
+    for (int k : {2, 3, 16}) {
+        SCOPED_TRACE(k);
+        const Image many =
+            render(PictureSettings(ImageSize{12, 7}, k), scene.get(), 0, flatShading, RenderLoopSettings{2, false});
+        expectSamePixels(many, 0, 0, one, 12, 7);
+    }
+}
+
+TEST(SilhouetteRenderers, ALongerSideKeepsTheSquaresDivisorAndItsMiddle) {
+    auto scene = sceneFrom("OrthographicCamera { center 0 0 20 direction 0 0 -1 up 0 1 0 size 4 }\n"
+                           "Background { color 0.3 0.5 0.7 }\n"
+                           "Group { num_objects 1 Material { diffuseColor 0.9 0.8 0.7 }"
+                           " Sphere { center 0.5 0 5 radius 1.5 } }\n",
+                           Stage::Silhouette);
+    const Image square = renderDepth(16, scene.get(), -1e30f, 12, 17, RenderLoopSettings{});
+    const Image wide = renderDepth(PictureSettings(ImageSize{24, 16}, 1), scene.get(), -1e30f, 12, 17,
+                                   RenderLoopSettings{3, false});
+    expectSamePixels(wide, 4, 0, square, 16, 16);
+    // Misses stay black with many samples too; a pixel inside the sphere's
+    // disc keeps its shade when its rays agree closely.
+    const Image smooth = renderDepth(PictureSettings(ImageSize{16, 16}, 3), scene.get(), -1e30f, 12, 17,
+                                     RenderLoopSettings{});
+    expectNear(smooth.GetPixel(0, 0), Vec3f(0, 0, 0));
+    EXPECT_NEAR(smooth.GetPixel(10, 8).r(), square.GetPixel(10, 8).r(), 0.02f);
 }

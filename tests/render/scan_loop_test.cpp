@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/check.h"
@@ -48,9 +49,10 @@ Rendered renderOn(int threads, const TraceSettings& trace = TraceSettings{}, boo
     RayTracingStats::Initialize(1, 1, 1, 1, 1, Vec3f(), Vec3f());
     GridRoot installed;
     Image image = [&] {
-        const ImageContext context(trace, RenderLoopSettings{threads, false}, "test.tga");
-        if (throughGrid) return renderFast(23, scene.get(), 0, rayTrace, 6, installed);
-        return render(23, scene.get(), 0, rayTrace);
+        const ImageContext context(trace);
+        const RenderLoopSettings loop{threads, false, "test.tga"};
+        if (throughGrid) return renderFast(23, scene.get(), 0, rayTrace, 6, loop, installed);
+        return render(23, scene.get(), 0, rayTrace, loop);
     }();
     return {std::move(image), processRenderContext().counters};
 }
@@ -66,11 +68,10 @@ void expectSameImage(const Image& a, const Image& b) {
 }
 
 // Runs scanPixels on `threads` threads with nothing else bound.
-void scanOn(int threads, int size, const PixelJob& job) {
+void scanOn(int threads, int width, int height, const PixelJob& job) {
     RenderContext context;
-    context.loop.threads = threads;
     const ContextBinding binding(context);
-    scanPixels(size, job);
+    scanPixels(width, height, RenderLoopSettings{threads, false}, job);
 }
 
 }  // namespace
@@ -97,11 +98,14 @@ TEST(ScanLoop, EveryThreadCountGivesTheSameImageAndTheSameCounts) {
 
 TEST(ScanLoop, VisitsEveryPixelOnce) {
     for (int threads : kThreadCounts) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        const int size = 37;
-        std::vector<std::atomic<int>> visits(size * size);
-        scanOn(threads, size, [&](int x, int y) { ++visits[x * size + y]; });
-        for (int i = 0; i < size * size; ++i) ASSERT_EQ(visits[i].load(), 1) << "pixel " << i;
+        for (const auto& [width, height] : {std::pair{37, 37}, std::pair{37, 11}, std::pair{5, 41}}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, " << width << " x " << height);
+            std::vector<std::atomic<int>> visits(width * height);
+            scanOn(threads, width, height, [&](int x, int y) {
+                if (x >= 0 && x < width && y >= 0 && y < height) ++visits[x * height + y];
+            });
+            for (int i = 0; i < width * height; ++i) ASSERT_EQ(visits[i].load(), 1) << "pixel " << i;
+        }
     }
 }
 
@@ -109,11 +113,10 @@ TEST(ScanLoop, WorkersCountIntoTheirOwnContextsAddedIntoTheCallersAfterTheJoin) 
     auto scene = sceneFrom(kMixedScene, Stage::Voxel);
     const StatCounters processBefore = processRenderContext().counters;
     RenderContext caller;
-    caller.loop.threads = 5;
     caller.counters.nonShadowRays = 1000;
     {
         const ContextBinding binding(caller);
-        render(9, scene.get(), 0, flatShading);
+        render(9, scene.get(), 0, flatShading, RenderLoopSettings{5, false});
     }
     EXPECT_EQ(caller.counters.nonShadowRays, 1000u + 81u);
     EXPECT_EQ(processRenderContext().counters.nonShadowRays, processBefore.nonShadowRays);
@@ -129,18 +132,18 @@ TEST(ScanLoop, RayTraceTakesTheTraceSettingsHandedDownByTheImageContext) {
 }
 
 TEST(ScanLoop, ReportsTheFirstFailureInScanOrderOnceEveryPixelBeforeItIsDone) {
-    const int size = 40;
+    const int width = 40, height = 33;  // scan order: x * height + y
     // The earlier failure near the end of its column, the later one at the
     // start of a column soon after: with many threads both are met.
-    const int early = 17 * size + 31, late = 23 * size + 2;
+    const int early = 17 * height + 31, late = 23 * height + 2;
     for (int threads : kThreadCounts) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
-        std::vector<std::atomic<int>> visits(size * size);
+        std::vector<std::atomic<int>> visits(width * height);
         std::string failed;
         const std::string out = test_support::capturedStdout([&] {
             failed = render_test::failedCheck([&] {
-                scanOn(threads, size, [&](int x, int y) {
-                    const int index = x * size + y;
+                scanOn(threads, width, height, [&](int x, int y) {
+                    const int index = x * height + y;
                     ++visits[index];
                     if (index == late) {
                         check::printOutput("late\n");

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/regular_file.h"
 #include "tests/support/check_capture.h"
 
 namespace {
@@ -36,8 +36,8 @@ Listed readList(const std::string& content) {
     testing::internal::CaptureStderr();
     listed.expression = test_support::failedCheck([&] {
         // fmemopen refuses an empty buffer; /dev/null stands for an empty list.
-        std::unique_ptr<FILE, int (*)(FILE*)> file(
-            buffer.empty() ? std::fopen("/dev/null", "r") : fmemopen(buffer.data(), buffer.size(), "r"), std::fclose);
+        const OwnedFile file(buffer.empty() ? std::fopen("/dev/null", "r")
+                                            : fmemopen(buffer.data(), buffer.size(), "r"));
         BatchList list("list.txt", file.get());
         BatchList::Entry entry;
         while (list.next(entry))

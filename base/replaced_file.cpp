@@ -1,0 +1,130 @@
+#include "base/replaced_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "base/exclusive_file.h"
+#include "base/source_position.h"
+
+namespace {
+
+// The file a write to `path` replaces: where a symbolic link points, so that
+// the link stays a link; the name itself for a new file.
+std::string resolvedTarget(const char* path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    return error ? std::string(path) : resolved.string();
+}
+
+// The folder a path names its file in: "." for a bare name.
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Zero when the folder takes a file of this path's name, else the errno of
+// the refusal: a name longer than the folder's file system allows would
+// otherwise be found only by the rename, after the whole file is written.
+int nameTooLong(const std::string& path, const std::string& folder) {
+    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    std::size_t slash = path.rfind('/');
+    std::size_t length = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    return longest > 0 && length > std::size_t(longest) ? ENAMETOOLONG : 0;
+}
+
+std::string folderRefusal(const std::string& folder, int error) {
+    return "cannot write the image in folder \"" + folder + "\": " + std::strerror(error);
+}
+
+// Why the file standing at `target` may not be replaced by this user, or ""
+// (also where nothing stands there yet). A rename would replace a file that
+// fopen(name, "wb") refuses, and a folder only once all the work is done.
+std::string targetRefusal(const std::string& target) {
+    struct stat status;
+    if (stat(target.c_str(), &status) != 0) return "";
+    if (S_ISDIR(status.st_mode)) return "cannot write the image over a folder";
+    if (!S_ISREG(status.st_mode)) return "cannot write the image over a file that is not a regular file";
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return std::string("cannot write the image over the existing file: ") + std::strerror(errno);
+    return "";
+}
+
+// The new file takes the replaced one's permissions, and under root its
+// owner and group (chown first: it may clear the set-id bits). Where root
+// cannot hand the file back to its owner, the set-id bits are dropped: they
+// would otherwise run as root.
+void keepOwnerAndMode(int descriptor, const std::string& target) {
+    struct stat replaced;
+    if (stat(target.c_str(), &replaced) != 0) return;
+    const bool ownerKept = geteuid() != 0 || fchown(descriptor, replaced.st_uid, replaced.st_gid) == 0;
+    fchmod(descriptor, replaced.st_mode & (ownerKept ? 07777 : 01777));
+}
+
+}  // namespace
+
+ReplacedFile::ReplacedFile(const char* path) : targetPath(resolvedTarget(path)) {
+    const std::string refused = targetRefusal(targetPath);
+    CHECK_INPUT(refused.empty(), SourcePosition{path}, refused);
+    const std::string folder = folderOf(targetPath);
+    int error = create(folder);
+    FILE* file = this->file;
+    CHECK_INPUT(file != NULL, SourcePosition{path}, folderRefusal(folder, error));
+    keepOwnerAndMode(fileno(file), targetPath);
+}
+
+void ReplacedFile::commit() {
+    int closed = std::fclose(file);
+    file = nullptr;
+    CHECK(closed == 0);
+    int renamed;
+    {
+        SignalsHeld held;
+        renamed = std::rename(temporaryPath.c_str(), targetPath.c_str());
+        if (renamed == 0) pending.reset();
+    }
+    CHECK(renamed == 0);
+}
+
+int ReplacedFile::create(const std::string& folder) {
+    if (int error = nameTooLong(targetPath, folder)) return error;
+    SignalsHeld held;
+    ExclusiveFile created = createExclusiveFile(folder, 0666);
+    if (created.descriptor < 0) return errno;
+    temporaryPath = created.path;
+    pending.emplace(temporaryPath);
+    file = fdopen(created.descriptor, "wb");
+    if (file != nullptr) return 0;
+    int error = errno;
+    close(created.descriptor);
+    discard();
+    return error;
+}
+
+void ReplacedFile::discard() {
+    if (!pending) return;
+    SignalsHeld held;
+    if (file != nullptr) std::fclose(file);
+    file = nullptr;
+    std::remove(temporaryPath.c_str());
+    pending.reset();
+}
+
+std::string replacementRefusal(const char* path) {
+    const std::string target = resolvedTarget(path);
+    std::string refused = targetRefusal(target);
+    if (!refused.empty()) return refused;
+    const std::string folder = folderOf(target);
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0) return folderRefusal(folder, errno);
+    if (!S_ISDIR(status.st_mode)) return folderRefusal(folder, ENOTDIR);
+    if (int error = nameTooLong(target, folder)) return folderRefusal(folder, error);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return folderRefusal(folder, errno);
+    return "";
+}

@@ -1,0 +1,74 @@
+// tools/setup.sh decides whether it may install by the numeric user id, with
+// stand-ins for the package tools: dpkg-query finds nothing installed and
+// apt-get only says that it ran. The PATH holds no `id`, which once made
+// every user look like root.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/programs/program_test_support.h"
+#include "tests/support/temporary_directory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SetupScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::permissions(scratch.path(), fs::perms::all);  // the ordinary user runs from here too
+        fs::create_directory(tools);
+        stub("dpkg-query", "exit 1");
+        stub("apt-get", "echo \"apt-get $*\"");
+        fs::create_symlink("/bin/grep", tools / "grep");
+    }
+
+    void stub(const std::string& name, const std::string& body) const {
+        std::ofstream(tools / name) << "#!/bin/bash\n" << body << "\n";
+        fs::permissions(tools / name, fs::perms::all);
+    }
+
+    // The script's status and everything it wrote, run by bash with only the
+    // stand-ins on PATH, through `launcher` (empty: as this test's user).
+    program_test::Outcome runSetup(const std::string& launcher) const {
+        const std::string output = (scratch.path() / "output.txt").string();
+        const std::string command = launcher + " /usr/bin/env -i PATH=" + tools.string() + " /bin/bash " RT_SOURCE_DIR
+                                    "/tools/setup.sh > " + output + " 2>&1";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, program_test::contentsOf(output), ""};
+    }
+
+    test_support::TemporaryDirectory scratch{"setup_test"};
+    const fs::path tools = scratch.path() / "bin";
+};
+
+TEST_F(SetupScript, AnOrdinaryUserIsShownTheCommandAndNothingIsInstalled) {
+    const std::string launcher = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const program_test::Outcome outcome = runSetup(launcher);
+    EXPECT_EQ(outcome.status, 1) << outcome.out;
+    EXPECT_NE(outcome.out.find("Install them as root with\n    apt-get install --no-install-recommends cmake "),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("integer expression"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("apt-get update"), std::string::npos) << outcome.out;
+}
+
+TEST_F(SetupScript, RootInstallsWhatIsMissing) {
+    if (geteuid() != 0) {
+        // Only root can show root's branch; an ordinary user sees the test above.
+        EXPECT_EQ(runSetup("").status, 1);
+        return;
+    }
+    const program_test::Outcome outcome = runSetup("");
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("apt-get update -qq\napt-get install -y -qq --no-install-recommends cmake "),
+              std::string::npos)
+        << outcome.out;
+}
+
+}  // namespace
