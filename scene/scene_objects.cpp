@@ -6,13 +6,13 @@
 
 #include "accel/Grid.h"
 #include "base/check.h"
+#include "base/file_suffix.h"
 #include "geometry/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
 #include "math/matrix.h"
-#include "base/file_suffix.h"
 #include "scene/mesh_materials.h"
 #include "scene/named_file.h"
 #include "scene/obj_reader.h"
@@ -161,8 +161,24 @@ Triangle* SceneParser::parseTriangle(SceneLexer& in) {
     return createWithSurface(in, [&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
 }
 
-// "{" "obj_file" name ["use_mtl"] "}". The name is looked for beside the
-// scene when the working folder has nothing under it.
+namespace {
+
+// Where the mesh named `filename` in the scene `sceneName` is read: as
+// written, or beside the scene when the working folder has nothing under
+// the name. Where neither has it, both places are named; where there is one
+// place (or the name's ending is wrong), the mesh reader says why.
+std::string meshPath(const char* filename, const std::string& sceneName, const SourcePosition& nameAt) {
+    if (!endsWith(filename, ".obj")) return filename;
+    const NamedFile located = locateNamedFile(filename, sceneName, false);
+    CHECK_INPUT(located.found() || located.tried.size() == 1, nameAt,
+                "cannot open \"" + std::string(filename) + "\": no such file, tried " + located.triedText());
+    return located.found() ? located.path : filename;
+}
+
+}  // namespace
+
+// "{" "obj_file" name ["use_mtl"] "}". With use_mtl the faces take the
+// mesh's own materials where it names them.
 Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
     const SceneLexer::Section reading(in, "TriangleMesh");
     char filename[MAX_PARSER_TOKEN_LENGTH];
@@ -176,13 +192,7 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
     if (useMtl) in.getToken(token);
     CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"}\"", token));
 
-    std::string path = filename;
-    if (endsWith(filename, ".obj")) {
-        const NamedFile located = locateNamedFile(filename, sourceName, false);
-        if (located.found()) path = located.path;
-        CHECK_INPUT(located.found() || located.tried.size() == 1, nameAt,
-                    "cannot open \"" + std::string(filename) + "\": no such file, tried " + located.triedText());
-    }
+    const std::string path = meshPath(filename, sourceName, nameAt);
     const ObjReader reader(path.c_str(), nameAt);
     const int faces = reader.getFaceCount();
     if (faces == 0) {
@@ -206,8 +216,7 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
                                         const TriangleCorners* extra, const ObjAttributes::Named* named) {
         if (materials != nullptr && named != lastNamed) {
             lastNamed = named;
-            entry = named == nullptr ? nullptr
-                                     : materials->find(named->name, named->at);
+            entry = named == nullptr ? nullptr : materials->find(named->name, named->at);
         }
         Triangle* triangle;
         if (entry == nullptr)
