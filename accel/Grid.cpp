@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -129,6 +130,44 @@ void Grid::fillCells() {
     for (std::size_t c = 0; c < cells.size(); ++c) {
         if (lists.occupied(c)) cells[c] = true;
     }
+    buildCellTrees();
+}
+
+void Grid::buildCellTrees() {
+    cellTrees.clear();
+    cellHasTree.clear();
+    const std::vector<std::uint32_t> counts = lists.listedCounts();
+    std::vector<std::pair<std::uint32_t, std::size_t>> crowded;  // count, cell
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        if (counts[c] >= MIN_CELL_TREE_MEMBERS) crowded.emplace_back(counts[c], c);
+    }
+    std::sort(crowded.begin(), crowded.end(), [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    std::size_t budget = CELL_TREE_MEMBERS_PER_OBJECT * listed.size();
+    std::vector<std::uint32_t> numbers;
+    std::vector<Object3D*> objects;
+    for (const auto& [count, c] : crowded) {
+        if (count > budget) break;
+        budget -= count;
+        const int i = static_cast<int>(c / (static_cast<std::size_t>(ny) * nz));
+        const int j = static_cast<int>(c / nz % ny), k = static_cast<int>(c % nz);
+        numbers.clear();
+        lists.forEachListed(i, j, k, [&](std::uint32_t n) { numbers.push_back(n); });
+        objects.clear();
+        for (std::uint32_t n : numbers) objects.push_back(listed[n].object);
+        std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(objects, MIN_CELL_TREE_MEMBERS);
+        if (tree != nullptr) cellTrees.push_back(CellTree{c, numbers, objects, std::move(tree)});
+    }
+    std::sort(cellTrees.begin(), cellTrees.end(), [](const CellTree& a, const CellTree& b) { return a.cell < b.cell; });
+    cellHasTree.assign(cells.size(), false);
+    for (const CellTree& tree : cellTrees) cellHasTree[tree.cell] = true;
+}
+
+const Grid::CellTree* Grid::cellTreeOf(std::size_t c) const {
+    auto at = std::lower_bound(cellTrees.begin(), cellTrees.end(), c,
+                               [](const CellTree& t, std::size_t cell) { return t.cell < cell; });
+    return at != cellTrees.end() && at->cell == c ? &*at : nullptr;
 }
 
 std::vector<Object3D*> Grid::getObjects(int i, int j, int k) const {
@@ -181,24 +220,49 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
     if (lists.noneListed() && !RENDER_GRID) return false;
     WalkStamps& stamps = currentRenderContext().walks;
     Walk walk{stamps, stamps.stampsOf(this, listed.size()), stamps.nextWalk()};
+    const int cellsX = nx, cellsY = ny, cellsZ = nz;
+    const bool renderGrid = RENDER_GRID;
+    auto inside = [&](int x, int y, int z) {
+        return 0 <= x && x < cellsX && 0 <= y && y < cellsY && 0 <= z && z < cellsZ;
+    };
+    auto index = [&](int x, int y, int z) { return (static_cast<std::size_t>(x) * cellsY + y) * cellsZ + z; };
+    // A cell the walk passes without a look at any list: one that lists
+    // nothing (and, for the visualisation, is not flagged). The steps
+    // through such cells make no call, so they stay in registers.
+    auto passes = [&](int x, int y, int z) {
+        if (!inside(x, y, z)) return false;
+        std::size_t c = index(x, y, z);
+        return !lists.occupied(c) && !(renderGrid && cells[c]);
+    };
+    std::optional<LineFigures> line;  // formed at the first cell with a hierarchy
     bool anyHit = false;
-    for (int x = mi.getX(), y = mi.getY(), z = mi.getZ();
-         0 <= x && x < nx && 0 <= y && y < ny && 0 <= z && z < nz;
-         mi.nextCell(), x = mi.getX(), y = mi.getY(), z = mi.getZ()) {
-        std::size_t c = cellIndex(x, y, z);
-        if (RENDER_GRID && cells[c]) {
+    for (;; mi.nextCell()) {
+        mi.nextCellWhile(passes);
+        const int x = mi.getX(), y = mi.getY(), z = mi.getZ();
+        if (!inside(x, y, z)) break;
+        std::size_t c = index(x, y, z);
+        if (renderGrid && cells[c]) {
             h.set(mi.getT(), m, mi.getN(), r);
             return true;
         }
         if (!lists.occupied(c)) continue;
-        BoundingBox cellBox = getCellBox(x, y, z);
         bool inCell = false;
-        lists.forEachListed(x, y, z, [&](std::uint32_t n) {
+        auto askListed = [&](std::uint32_t n) {
             if (ask(n, r, h, tmin, walk)) {
                 anyHit = true;
-                if (cellBox.isInside(h.getIntersectionPoint())) inCell = true;
+                if (getCellBox(x, y, z).isInside(h.getIntersectionPoint())) inCell = true;
             }
-        });
+        };
+        const bool hasTree = !cellHasTree.empty() && cellHasTree[c] && askThroughCellHierarchies;
+        const CellTree* tree = hasTree ? cellTreeOf(c) : nullptr;
+        if (tree != nullptr) {
+            if (!line) line.emplace(r);
+            // Those left unasked are triangles that reject the ray: one test each.
+            RayTracingStats::AddNumIntersections(tree->tree->askNeeded(
+                tree->objects.size(), r, *line, h, tmin, [&](std::uint32_t i) { askListed(tree->numbers[i]); }));
+        } else {
+            lists.forEachListed(x, y, z, askListed);
+        }
         if (inCell) return true;
     }
     return anyHit;

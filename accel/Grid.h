@@ -8,6 +8,7 @@
 #include "accel/MarchingInfo.h"
 #include "accel/cell_lists.h"
 #include "geometry/Object3D.h"
+#include "geometry/member_hierarchy.h"
 #include "math/vectors.h"
 
 class Group;
@@ -19,7 +20,10 @@ class WalkStamps;
 // nested grids kept whole) and carries an occupancy flag; intersect walks the
 // ray through the cells it passes and asks only their objects. The grid does
 // not own the objects it lists. The lists take memory in cells plus objects
-// (CellLists). Once filled, the grid is only read: a walk keeps its
+// (CellLists). A cell listing many triangles (an object stretching the grid
+// leaves a model in few cells) gets a member hierarchy over its list, which
+// leaves unasked the triangles that provably reject the ray, with the same
+// answers and counts. Once filled, the grid is only read: a walk keeps its
 // bookkeeping in the calling thread's render context, so threads with
 // contexts of their own may walk one grid at the same time.
 class Grid : public Object3D {
@@ -76,6 +80,9 @@ public:
     // would have made are counted. Off gives the plain walk, which yields the
     // same hits and counters.
     bool skipRepeatedAsks = true;
+    // A cell with a hierarchy (see above) asks through it; off, it asks its
+    // whole list, which yields the same hits and counters.
+    bool askThroughCellHierarchies = true;
 
 private:
     // An object of the grid's table. Its number is its index in the table,
@@ -102,10 +109,28 @@ private:
     // Adds o to the table, without rebuilding the cell lists.
     void listObject(Object3D* o);
     void listGroup(Group* group);
-    // Rebuilds the cell lists from the table and sets the flags of the cells they fill.
+    // Rebuilds the cell lists from the table and sets the flags of the cells
+    // they fill, and gives each cell of many triangles its hierarchy.
     void fillCells();
+    void buildCellTrees();
     // Asks listed object n for this walk, or skips an ask repeated within it (see skipRepeatedAsks).
     bool ask(std::uint32_t n, const Ray& r, Hit& h, float tmin, Walk& walk) const;
+
+    // A cell listing many triangles: its list, the objects listed, their hierarchy.
+    struct CellTree {
+        std::size_t cell;
+        std::vector<std::uint32_t> numbers;
+        std::vector<Object3D*> objects;
+        std::unique_ptr<MemberHierarchy> tree;
+    };
+    // Cells listing fewer objects ask their lists plainly.
+    static constexpr std::size_t MIN_CELL_TREE_MEMBERS = 32;
+    // The cell hierarchies hold at most this many members per listed object,
+    // the most crowded cells first: memory and build time stay in objects,
+    // also where objects overlap every cell.
+    static constexpr std::size_t CELL_TREE_MEMBERS_PER_OBJECT = 8;
+    // The hierarchy of cell c, which has one.
+    const CellTree* cellTreeOf(std::size_t c) const;
 
     Vec3f min;
     Vec3f max;
@@ -113,6 +138,8 @@ private:
     std::vector<Listed> listed;
     int nx, ny, nz;
     CellLists lists;  // of the numbers in listed
+    std::vector<CellTree> cellTrees;  // by increasing cell
+    std::vector<bool> cellHasTree;    // by cell; empty when no cell has one
     Material* m;
     std::vector<bool> cells;  // one bit per cell, at cellIndex(i, j, k)
     std::unique_ptr<Material> ownedMaterial;  // set by make

@@ -103,9 +103,9 @@ void CellLists::buildLevel(Level& level, const std::vector<int>& levelOfObject) 
     }
 }
 
-void CellLists::buildOccupancy() {
-    // How many objects overlap each cell, from +1 and -1 at the corners of
-    // every range summed along k, j and i: time and memory in cells plus objects.
+std::vector<std::uint32_t> CellLists::listedCounts() const {
+    // From +1 and -1 at the corners of every range summed along k, j and i:
+    // time and memory in cells plus objects.
     const std::size_t cells = cellCount();
     const std::size_t slice = static_cast<std::size_t>(ny) * nz;
     std::vector<std::uint32_t> overlapping(cells, 0);
@@ -130,6 +130,12 @@ void CellLists::buildOccupancy() {
         for (std::size_t c = sliceStart + nz; c < sliceStart + slice; ++c) overlapping[c] += overlapping[c - nz];
     }
     for (std::size_t c = slice; c < cells; ++c) overlapping[c] += overlapping[c - slice];
+    return overlapping;
+}
+
+void CellLists::buildOccupancy() {
+    const std::vector<std::uint32_t> overlapping = listedCounts();
+    const std::size_t cells = cellCount();
     std::fill(occupancy.begin(), occupancy.end(), 0);
     for (std::size_t c = 0; c < cells; ++c) {
         if (overlapping[c] != 0) occupancy[c >> 6] |= std::uint64_t{1} << (c & 63);

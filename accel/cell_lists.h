@@ -58,6 +58,9 @@ public:
     // Cell c (numbered i outermost, k innermost) lists an object.
     bool occupied(std::size_t c) const { return (occupancy[c >> 6] >> (c & 63)) & 1u; }
 
+    // How many objects each cell lists, by cell number.
+    std::vector<std::uint32_t> listedCounts() const;
+
     // Calls visit(n) for the number n of every object listed in cell (i, j, k),
     // in increasing n.
     template <typename Visit>

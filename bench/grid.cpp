@@ -133,7 +133,7 @@ std::vector<Ray> raysThroughEmptyCells() {
 double stepsOf(const Grid& grid, const std::vector<Ray>& rays) {
     double steps = 0;
     for (const Ray& ray : rays) {
-        MarchingInfo mi = grid.initializeMarchingRay(ray, 0);
+        MarchingInfo mi(grid.initializeMarchingRay(ray, 0));
         while (0 <= mi.getX() && mi.getX() < grid.getNx() && 0 <= mi.getY() && mi.getY() < grid.getNy() &&
                0 <= mi.getZ() && mi.getZ() < grid.getNz()) {
             ++steps;

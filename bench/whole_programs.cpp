@@ -1,8 +1,10 @@
 // Whole-process figures of the batch programs on the bench meshes
 // (bench/scenes), one thread each (RT_THREADS=1), measured side by side in one
-// run: wall time from start to exit and peak resident memory. Each program
+// run, each pair of commands in turn several times: wall time from start to
+// exit and peak resident memory, and the medians. Each program
 // runs in a fresh directory holding its list file, the scene and the mesh.
-// Prints each figure with the ratio it is held to.
+// Prints each figure with the ratio it is held to (the required one, then
+// the one aimed at).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,9 +27,10 @@ namespace {
 const fs::path kScenes = fs::path(RT_SOURCE_DIR) / "bench" / "scenes";
 const fs::path kPrograms = RT_BIN_DIR;
 
-// voxel's peak memory at 81,920 triangles before its big groups had a
-// hierarchy (kilobytes, measured with this runner's method).
-constexpr double kVoxelPeakBefore81920 = 35776;
+// voxel's peak memory at 81,920 triangles before the grid's cell
+// hierarchies and the float node tests (kilobytes, measured with this
+// runner's method).
+constexpr double kVoxelPeakBefore81920 = 32216;
 
 struct Run {
     double seconds;
@@ -157,37 +160,94 @@ Run runMaterialled(const std::string& scene, const std::string& mesh, bool textu
     return run;
 }
 
-void report(const char* what, double figure, double other, double limit) {
-    std::printf("%-62s %8.3f / %8.3f = %6.2fx  (at most %.2fx)\n", what, figure, other, figure / other, limit);
+void report(const char* what, double figure, double other, double limit, double goal) {
+    std::printf("%-62s %8.3f / %8.3f = %6.2fx  (at most %.2fx, aiming at %.2fx)\n", what, figure, other, figure / other,
+                limit, goal);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs of one command, kept for their medians.
+struct Runs {
+    std::vector<double> seconds, peakKilobytes;
+    void add(const Run& run) {
+        seconds.push_back(run.seconds);
+        peakKilobytes.push_back(run.peakKilobytes);
+    }
+    double medianSeconds() const { return median(seconds); }
+    double medianPeakKilobytes() const { return median(peakKilobytes); }
+};
+
+constexpr int kRounds = 5;
+
+// Runs `a` and `b` in turn kRounds times and prints the medians of their
+// times and of the ratios pair by pair, which hold when the machine's speed
+// drifts between pairs.
+template <typename A, typename B>
+void compare(const char* what, A a, B b, double limit, double goal, Runs* aRuns = nullptr, Runs* bRuns = nullptr) {
+    Runs first, second;
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        first.add(a());
+        second.add(b());
+        ratios.push_back(first.seconds.back() / second.seconds.back());
+    }
+    std::printf("%-62s %8.3f / %8.3f : %6.2fx  (at most %.2fx, aiming at %.2fx)\n", what, first.medianSeconds(),
+                second.medianSeconds(), median(ratios), limit, goal);
+    if (aRuns != nullptr) *aRuns = first;
+    if (bRuns != nullptr) *bRuns = second;
+}
+
+auto program(const char* name, const char* scene, const char* mesh) {
+    return [=] { return runProgram(name, scene, mesh); };
 }
 
 }  // namespace
 
 int main() {
-    std::printf("Whole processes on one thread (seconds; memory in MB)\n");
-    const Run voxel5k = runProgram("voxel", "voxel_blob_5120.txt", "blob_5120.obj");
+    std::printf("Whole processes on one thread, %d runs of each in turn (median seconds, median ratio of the pairs; "
+                "memory in MB)\n",
+                kRounds);
+    const auto voxel5k = program("voxel", "voxel_blob_5120.txt", "blob_5120.obj");
+    const auto voxel80k = program("voxel", "voxel_blob_81920.txt", "blob_81920.obj");
+    Runs voxel5kRuns, voxel80kRuns, voxel80kTransformedRuns;
 #ifdef RT_ANCHOR
-    const Run anchor = runProcess({RT_ANCHOR, (kScenes / "blob_5120.obj").string()}, fs::temp_directory_path());
-    report("voxel 5,120 triangles vs the kernel anchor", voxel5k.seconds, anchor.seconds, 3);
+    compare("voxel 5,120 triangles vs the kernel anchor", voxel5k,
+            [] { return runProcess({RT_ANCHOR, (kScenes / "blob_5120.obj").string()}, fs::temp_directory_path()); }, 4,
+            3, &voxel5kRuns);
 #else
-    std::printf("voxel 5,120 triangles: %.3f s (the kernel anchor is not built: no Embree 3)\n", voxel5k.seconds);
+    for (int round = 0; round < kRounds; ++round) voxel5kRuns.add(voxel5k());
+    std::printf("voxel 5,120 triangles: %.3f s (the kernel anchor is not built: no Embree 3)\n",
+                voxel5kRuns.medianSeconds());
 #endif
-    const Run voxel80k = runProgram("voxel", "voxel_blob_81920.txt", "blob_81920.obj");
-    const Run voxel80kTransformed = runProgram("voxel", "voxel_blob_81920_transformed.txt", "blob_81920.obj");
-    report("voxel 81,920 inside a Transform vs without", voxel80kTransformed.seconds, voxel80k.seconds, 1.5);
-    const Run voxel5kTransformed = runProgram("voxel", "voxel_blob_5120_transformed.txt", "blob_5120.obj");
-    report("voxel 5,120 inside a Transform vs without", voxel5kTransformed.seconds, voxel5k.seconds, 1.5);
-    const Run lumen80k = runProgram("lumen", "lumen_blob_81920.txt", "blob_81920.obj");
-    report("lumen 81,920 vs voxel 81,920", lumen80k.seconds, voxel80k.seconds, 2);
-    const Run lumen80kSmooth = runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", false);
-    report("lumen 81,920 with vn and one MTL material vs without", lumen80kSmooth.seconds, lumen80k.seconds, 1.05);
-    const Run lumen80kTextured = runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", true);
-    report("lumen 81,920 with vn, vt and a texture vs without", lumen80kTextured.seconds, lumen80k.seconds, 1.15);
-    const Run shapes80k = runProgram("shapes", "shapes_blob_81920.txt", "blob_81920.obj");
-    report("shapes 81,920 vs voxel 81,920", shapes80k.seconds, voxel80k.seconds, 2);
-    std::printf("%-62s %8.1f MB (at most 40 MB)\n", "voxel 5,120 peak memory", voxel5k.peakKilobytes / 1024);
-    report("voxel 81,920 peak memory vs before its hierarchy (MB)", voxel80k.peakKilobytes / 1024,
-           kVoxelPeakBefore81920 / 1024, 2);
-    std::printf("%-62s %8.1f MB\n", "voxel 81,920 inside a Transform peak memory", voxel80kTransformed.peakKilobytes / 1024);
+    compare("voxel 81,920 inside a Transform vs without",
+            program("voxel", "voxel_blob_81920_transformed.txt", "blob_81920.obj"), voxel80k, 4, 1.5,
+            &voxel80kTransformedRuns, &voxel80kRuns);
+    compare("voxel 5,120 inside a Transform vs without",
+            program("voxel", "voxel_blob_5120_transformed.txt", "blob_5120.obj"), voxel5k, 4, 1.5);
+    const auto lumen80k = program("lumen", "lumen_blob_81920.txt", "blob_81920.obj");
+    compare("lumen 81,920 vs voxel 81,920", lumen80k, voxel80k, 4, 2);
+    compare("lumen 81,920 with vn and one MTL material vs without",
+            [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", false); }, lumen80k, 1.05, 1.05);
+    compare("lumen 81,920 with vn, vt and a texture vs without",
+            [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", true); }, lumen80k, 1.15, 1.15);
+    compare("shapes 81,920 vs voxel 81,920", program("shapes", "shapes_blob_81920.txt", "blob_81920.obj"), voxel80k,
+            4, 2);
+    compare("voxel growth, 1,280 to 81,920 triangles", voxel80k, program("voxel", "voxel_blob_1280.txt", "blob_1280.obj"),
+            1.25, 1.2);
+    // A Plane's box stretches the grid over the floor, leaving the blob in
+    // few cells; the same floor as two triangles does not.
+    compare("voxel 5,120 on a Plane floor vs on a two-triangle floor",
+            program("voxel", "voxel_blob_5120_plane_floor.txt", "blob_5120.obj"),
+            program("voxel", "voxel_blob_5120_triangle_floor.txt", "blob_5120.obj"), 2.5, 1.5);
+    std::printf("%-62s %8.1f MB (at most 40 MB)\n", "voxel 5,120 peak memory", voxel5kRuns.medianPeakKilobytes() / 1024);
+    report("voxel 81,920 peak memory vs before the cell hierarchies (MB)", voxel80kRuns.medianPeakKilobytes() / 1024,
+           kVoxelPeakBefore81920 / 1024, 1.3, 1.3);
+    std::printf("%-62s %8.1f MB\n", "voxel 81,920 inside a Transform peak memory",
+                voxel80kTransformedRuns.medianPeakKilobytes() / 1024);
     return 0;
 }

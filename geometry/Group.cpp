@@ -49,7 +49,7 @@ const MemberHierarchy* Group::hierarchy() {
 bool Group::intersect(const Ray& r, Hit& h, float tmin) {
     const MemberHierarchy* accelerated = hierarchy();
     if (accelerated == nullptr) return askInOrder(members, r, h, tmin);
-    return accelerated->intersect(members, r, h, tmin, LineBoundProof());
+    return accelerated->intersect(members, r, h, tmin);
 }
 
 void Group::setBounds() {

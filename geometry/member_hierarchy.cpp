@@ -1,34 +1,16 @@
 #include "geometry/member_hierarchy.h"
 
+#include <limits>
 
 #include "base/check.h"
 #include "geometry/Triangle.h"
 
 namespace {
 
-// Fewer covered triangles than this are asked plainly: below it the walk's
-// node tests (in double precision, about a hundred operations each) cost
-// more than the plain loop's triangle tests (measured on the bench meshes).
-constexpr std::size_t kMinTreeMembers = 2048;
-
-struct MemberBox {
-    float lo[3], hi[3];
-    float centre(int axis) const { return lo[axis] * 0.5f + hi[axis] * 0.5f; }
+// A run order[first, first + count) of members under one child.
+struct MemberRun {
+    std::uint32_t first, count;
 };
-
-MemberBox boxOf(const Triangle& t) {
-    MemberBox box;
-    for (int k = 0; k < 3; ++k) {
-        float v[3];
-        for (int i = 0; i < 3; ++i) {
-            const Vec3f& p = t.corner(i);
-            v[i] = k == 0 ? p.x() : k == 1 ? p.y() : p.z();
-        }
-        box.lo[k] = std::min(v[0], std::min(v[1], v[2]));
-        box.hi[k] = std::max(v[0], std::max(v[1], v[2]));
-    }
-    return box;
-}
 
 }  // namespace
 
@@ -40,93 +22,134 @@ bool askInOrder(const std::vector<Object3D*>& members, const Ray& r, Hit& h, flo
     return result;
 }
 
-// Splits at the median of the members' box centres along the longest side of
-// the centres' box, down to leaves of one member each: a leaf's cone is its
-// member's own normal.
+// Splits a run at the median of the members' box centres along the longest
+// side of the centres' box, down to runs of at most kLeafSize members. A
+// node's four children are the runs of two levels of such splits, the
+// largest run split first.
 class HierarchyBuilder {
 public:
-    HierarchyBuilder(MemberHierarchy& tree, std::vector<MemberBox> boxes, std::vector<TriangleShape> shapes)
-        : tree(tree), boxes(std::move(boxes)), shapes(std::move(shapes)) {}
+    HierarchyBuilder(MemberHierarchy& tree, std::vector<TriangleAspect> aspects, std::vector<Vec3f> corners)
+        : tree(tree), aspects(std::move(aspects)), corners(std::move(corners)) {
+        for (int k = 0; k < 3; ++k) centres[k].resize(this->corners.size() / 3);
+        for (std::uint32_t m : tree.order) {
+            float lo[3], hi[3];
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = hi[k] = coordinate(this->corners[3 * m], k);
+                for (int v = 1; v < 3; ++v) {
+                    lo[k] = std::min(lo[k], coordinate(this->corners[3 * m + v], k));
+                    hi[k] = std::max(hi[k], coordinate(this->corners[3 * m + v], k));
+                }
+            }
+            for (int k = 0; k < 3; ++k) centres[k][m] = lo[k] * 0.5f + hi[k] * 0.5f;
+        }
+    }
 
-    // Fills node `index` with the members order[first, first + count).
-    void fill(std::uint32_t index, std::uint32_t first, std::uint32_t count, int depth) {
-        CHECK(depth < MemberHierarchy::kMaxDepth - 1);
-        std::uint32_t* members = tree.order.data() + first;
-        HierarchyNode node;
-        for (int k = 0; k < 3; ++k) {
-            node.lo[k] = boxes[members[0]].lo[k];
-            node.hi[k] = boxes[members[0]].hi[k];
-            for (std::uint32_t i = 1; i < count; ++i) {
-                node.lo[k] = std::min(node.lo[k], boxes[members[i]].lo[k]);
-                node.hi[k] = std::max(node.hi[k], boxes[members[i]].hi[k]);
+    // Fills a new node with the children of the run; returns its index.
+    std::uint32_t fill(MemberRun run, int depth) {
+        CHECK(depth < MemberHierarchy::kMaxDepth);
+        MemberRun runs[kNodeWidth] = {run};
+        int count = 1;
+        while (count < kNodeWidth) {
+            int largest = 0;
+            for (int i = 1; i < count; ++i) {
+                if (runs[i].count > runs[largest].count) largest = i;
+            }
+            if (runs[largest].count <= MemberHierarchy::kLeafSize) break;
+            MemberRun whole = runs[largest];
+            std::uint32_t half = split(whole);
+            runs[largest] = {whole.first, half};
+            runs[count++] = {whole.first + half, whole.count - half};
+        }
+        std::uint32_t index = static_cast<std::uint32_t>(tree.nodes.size());
+        tree.nodes.emplace_back();
+        WideNode node{};
+        for (int l = 0; l < count; ++l) {
+            const std::uint32_t* members = tree.order.data() + runs[l].first;
+            node.setLane(l, nodeBound(aspects.data(), corners.data(), members, runs[l].count));
+            node.usedLanes |= 1u << l;
+            if (runs[l].count <= MemberHierarchy::kLeafSize) {
+                node.child[l] = runs[l].first;
+                node.count[l] = runs[l].count;
+            } else {
+                node.child[l] = fill(runs[l], depth + 1);
+                node.count[l] = 0;
             }
         }
-        node.shape = shapeBound(shapes.data(), members, count);
-        double centre[3];
-        for (int k = 0; k < 3; ++k) centre[k] = node.lo[k] * 0.5 + node.hi[k] * 0.5;
-        node.reach = planeReach(shapes.data(), members, count, centre);
-        if (count == 1) {
-            node.first = first;
-            node.count = count;
-            tree.nodes[index] = node;
-            return;
-        }
-        int axis = longestCentreAxis(members, count);
-        std::uint32_t half = count / 2;
-        std::nth_element(members, members + half, members + count, [&](std::uint32_t a, std::uint32_t b) {
-            return boxes[a].centre(axis) < boxes[b].centre(axis);
-        });
-        std::uint32_t children = static_cast<std::uint32_t>(tree.nodes.size());
-        tree.nodes.resize(tree.nodes.size() + 2);
-        node.first = children;
-        node.count = 0;
         tree.nodes[index] = node;
-        fill(children, first, half, depth + 1);
-        fill(children + 1, first + half, count - half, depth + 1);
+        return index;
     }
 
 private:
-    int longestCentreAxis(const std::uint32_t* members, std::uint32_t count) const {
+    static float coordinate(const Vec3f& v, int k) { return k == 0 ? v.x() : k == 1 ? v.y() : v.z(); }
+
+    // Orders the run about its median; returns the size of the first part.
+    std::uint32_t split(MemberRun run) {
+        std::uint32_t* members = tree.order.data() + run.first;
         float lo[3], hi[3];
         for (int k = 0; k < 3; ++k) {
-            lo[k] = hi[k] = boxes[members[0]].centre(k);
-            for (std::uint32_t i = 1; i < count; ++i) {
-                lo[k] = std::min(lo[k], boxes[members[i]].centre(k));
-                hi[k] = std::max(hi[k], boxes[members[i]].centre(k));
+            lo[k] = hi[k] = centres[k][members[0]];
+            for (std::uint32_t i = 1; i < run.count; ++i) {
+                lo[k] = std::min(lo[k], centres[k][members[i]]);
+                hi[k] = std::max(hi[k], centres[k][members[i]]);
             }
         }
         int axis = 0;
         for (int k = 1; k < 3; ++k) {
             if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
         }
-        return axis;
+        const std::vector<float>& key = centres[axis];
+        std::uint32_t half = run.count / 2;
+        std::nth_element(members, members + half, members + run.count,
+                         [&](std::uint32_t a, std::uint32_t b) { return key[a] < key[b] || (key[a] == key[b] && a < b); });
+        return half;
     }
 
     MemberHierarchy& tree;
-    std::vector<MemberBox> boxes;        // by member index
-    std::vector<TriangleShape> shapes;   // by member index
+    std::vector<TriangleAspect> aspects;  // by member index
+    std::vector<Vec3f> corners;           // a member's three at 3 * index
+    std::vector<float> centres[3];        // of the members' boxes, by member index
 };
 
-std::unique_ptr<MemberHierarchy> MemberHierarchy::build(const std::vector<Object3D*>& members) {
+std::unique_ptr<MemberHierarchy> MemberHierarchy::build(const std::vector<Object3D*>& members,
+                                                        std::size_t minTreeMembers) {
     auto tree = std::make_unique<MemberHierarchy>();
-    std::vector<MemberBox> boxes(members.size());
-    std::vector<TriangleShape> shapes(members.size());
+    std::vector<TriangleAspect> aspects(members.size());
+    std::vector<Vec3f> corners(3 * members.size());
+    TreeFigures& figures = tree->figures;
+    for (int k = 0; k < 3; ++k) {
+        figures.lo[k] = std::numeric_limits<float>::infinity();
+        figures.hi[k] = -std::numeric_limits<float>::infinity();
+    }
+    figures.aspectMin = std::numeric_limits<double>::infinity();
     for (std::uint32_t i = 0; i < members.size(); ++i) {
         Object3D* member = members[i];
         if (member != nullptr && member->isTri) {
             const Triangle& t = *static_cast<const Triangle*>(member);
-            shapes[i] = triangleShape(t.corner(0), t.corner(1), t.corner(2));
-            boxes[i] = boxOf(t);
+            for (int v = 0; v < 3; ++v) corners[3 * i + v] = t.corner(v);
+            aspects[i] = triangleAspect(t.corner(0), t.corner(1), t.corner(2));
         }
-        if (shapes[i].covered) {
-            tree->order.push_back(i);
-        } else {
+        if (!aspects[i].covered) {
             tree->alwaysAsked.push_back(i);
+            continue;
         }
+        tree->order.push_back(i);
+        for (int v = 0; v < 3; ++v) {
+            const Vec3f& p = corners[3 * i + v];
+            const float xyz[3] = {p.x(), p.y(), p.z()};
+            for (int k = 0; k < 3; ++k) {
+                figures.lo[k] = std::min(figures.lo[k], xyz[k]);
+                figures.hi[k] = std::max(figures.hi[k], xyz[k]);
+            }
+        }
+        figures.aspectMin = std::min(figures.aspectMin, aspects[i].aspect);
+        figures.edgePerAreaMax = std::max(figures.edgePerAreaMax, aspects[i].edgePerArea);
+        figures.edgeMax = std::max(figures.edgeMax, aspects[i].edge);
     }
-    if (tree->order.size() < kMinTreeMembers) return nullptr;
-    tree->nodes.resize(1);
-    HierarchyBuilder builder(*tree, std::move(boxes), std::move(shapes));
-    builder.fill(0, 0, static_cast<std::uint32_t>(tree->order.size()), 0);
+    if (tree->order.size() < minTreeMembers || tree->order.empty()) return nullptr;
+#if defined(RT_WIDE_NODE_AVX) && defined(__SSE2__)
+    tree->eightLanes = processorHasAvx();
+#endif
+    HierarchyBuilder builder(*tree, std::move(aspects), std::move(corners));
+    builder.fill({0, static_cast<std::uint32_t>(tree->order.size())}, 0);
     return tree;
 }

@@ -10,342 +10,311 @@
 // e1 = fl(a - b), e2 = fl(a - c), r = fl(a - o), then the three determinants
 // M = det[e1, e2, d], Nb = det[r, e2, d], Ng = det[e1, r, d] by cofactor
 // expansion, beta = fl(Nb / M), gamma = fl(Ng / M), and accepts only if
-// beta > 0, gamma > 0 and fl(beta + gamma) < 1. Rounding is monotone, so an
-// accepted pair satisfies beta > 0, gamma > 0, beta + gamma < 1 as real
-// numbers: the point X = a - beta e1 - gamma e2 lies in the closed triangle
-// T' = (a, a - e1, a - e2).
+// beta > 0, gamma > 0 and fl(beta + gamma) < 1. Below, M, Nb, Ng are the
+// exact determinants of those float vectors and a hat marks a computed
+// value. u = 2^-24, g_k = k u / (1 - k u); L1 = |e1|_1, L2 = |e2|_1,
+// L = max(L1, L2), C = |e1 x e2|_2 and n the unit normal of e1 x e2;
+// sigma = L1 L2 / C (the aspect), lambda = L / C; R = |r|_1, D1 = |d|_1,
+// kappa = D1 / |d|_2; s = |n . d| / |d|_2, the sine between the line and the
+// plane of T' = (a, a - e1, a - e2), a real triangle; o' = a - r.
 //
-// Exact problem. The test is a rounded evaluation of Cramer's rule for the
-// exact system beta' e1 + gamma' e2 + t' d = r, i.e. for the line through
-// o' = a - r with direction d and the triangle T'. Its solution point
-// P' = a - beta' e1 - gamma' e2 = o' + t' d lies on that line. Write
-// u = 2^-24, g_k = k u / (1 - k u), L1 = |e1|_1, L2 = |e2|_1, L = max(L1, L2),
-// C = |e1 x e2|, R = |r|_1, s = |n . d| / |d| (the sine of the angle between
-// the line and T''s plane, n its unit normal), sigma = L1 L2 / C and
-// kappa = |d|_1 / |d|. Then |det[e1, e2, d]| = m = C |d| s.
+// Lemma 0, an accepted test. An infinity or NaN anywhere in a determinant
+// makes beta or gamma 0, infinite or NaN (inf + x = inf, inf - inf = NaN,
+// 0 inf = NaN, x / inf = 0), and the test then fails: so every intermediate
+// is finite and M^ != 0. Rounding is monotone and 1 is a float, so
+// 0 < beta <= fl(beta + gamma) < 1 gives 0 < Nb^ / M^ < 1, likewise for Ng^,
+// and beta + gamma < 1 as reals: X = a - beta e1 - gamma e2 lies in T'.
 //
-// Rounding of the determinants. Each of the six products of a cofactor
-// expansion evaluated as the test does (2x2 cofactor: two products and a
-// difference; times the third column's entry; two additions) carries at most
-// five rounding factors (1 + e), |e| <= u, so a computed determinant differs
-// from the exact one by at most g_5 times the permanent of the absolute
-// values, which is at most the product of the columns' 1-norms; products
-// that underflow add at most mu = 2^-146 (1 + R + L + |d|_1) in absolute
-// value (a product's absolute error below the normal range is 2^-150, the
-// cofactors' errors are scaled by one entry, sums of floats are exact there).
-// So |dM| <= g_5 L1 L2 |d|_1 + mu, i.e. |dM| / m <= rho with
-//     rho = g_5 sigma kappa / s + nu,   nu = mu / (C |d| s),
-// and |dNb| <= g_5 R L2 |d|_1 + mu, |Nb| <= R L2 |d|_1 (likewise for Ng with
-// L1). Assume rho <= 1/4.
+// Rounding count. In the order written, M^ = (A fl(EI - HF) + B fl(GF - DI))
+// + C fl(DH - EG): the monomials of the first two cofactor terms carry five
+// roundings (the product inside the cofactor, its difference, the outer
+// product, two sums), those of the third four; Nb^ has the same structure
+// with J, K, L outside, and Ng^ = (I AKJB + H JCAL) + G BLKC at most five
+// again. So each of the six signed monomials is multiplied by at most five
+// factors (1 + e), |e| <= u, and |M^ - M| <= g_5 perm(|e1|, |e2|, |d|)
+// <= g_5 L1 L2 D1 (the permanent's six terms are among the 27 of the product
+// of the 1-norms); |Nb^ - Nb| <= g_5 R L2 D1, |Ng^ - Ng| <= g_5 L1 R D1. A
+// product below the normal range has absolute error at most 2^-150 and sums
+// are exact there, so underflow adds at most 2^-148 (L1 + 1), 2^-148 (R + 1),
+// 2^-148 (D1 + 1); a quotient adds u relative or 2^-150 absolute, never both.
 //
-// Error of beta. With beta = (Nb + dNb)(1 + e) / (m + dM) and beta' = Nb / m,
-//     beta - beta' = (dNb (1 + e) + e Nb) / (m + dM) - beta' dM / (m + dM),
-// so |beta - beta'| <= Eb + |beta'| rho / (1 - rho) with
-// Eb = ((1 + u) |dNb| + u |Nb|) / (m (1 - rho)) and
-// Eb L1 <= (rho6 R + 2 nu L1) / (1 - rho), rho6 = g_6 sigma kappa / s.
-// An accepted beta lies in (0, 1), so |beta'| <= (1 + Eb)(1 - rho) / (1 - 2 rho)
-// and |beta - beta'| L1 <= (Eb L1 (1 - rho) + rho L1) / (1 - 2 rho)
-// <= 2 (rho6 R + (rho + 2 nu) L1). The same holds for gamma with L2 (a
-// quotient below the normal range adds 2^-150, covered by 2^-140 L below).
+// Theorem 1 (where an accepted line crosses the plane). With
+// X - o' = lambda' d + mu1 e1 + mu2 e2 (M != 0), Cramer's rule gives
+// mu1 M = Nb - beta M and mu2 M = Ng - gamma M. Split
+// Nb - beta M = (Nb - Nb^) + (Nb^ - beta M^) + beta (M^ - M) with
+// |Nb^ - beta M^| <= u |M^| and |beta| < 1:
+//     |mu1| |M| <= |dNb| + (1 + u) |dM| + u |M|, the same for mu2.
+// With |M| = C |d| s, P' = o' + lambda' d is where the line through o'
+// crosses the plane of T', and |X - P'|_2 <= |mu1| |e1| + |mu2| |e2|
+// <= E(s) = K / s + 4 u L, where
+//     K = 2 g_5 sigma kappa (R + 1.0001 L) + 2^-147 (R + D1 + L + 3) lambda / |d|.
+// This holds for every s > 0. The true line passes within u |a - o|_inf of
+// o' (r is rounded componentwise), and T' lies in the box of a, b, c widened
+// by u L (|a - e1 - b| <= u |a - b| componentwise). Box bound: a line that
+// misses the vertex box widened by E(s) + u |a - o|_inf + u L is rejected,
+// whatever tmin and the hit.
 //
-// Distance. |X - P'|_inf <= |beta - beta'| L1 + |gamma - gamma'| L2
-// <= 4 rho6 R + 4 (rho + 2 nu) L. The ray's own line passes through
-// P' + (o - o') with |o - o'|_inf <= u |a - o|_1, and T' lies in the box of
-// a, b, c widened by u L. With R <= (1 + u) |a - o|_1, |a - o|_1 <= D (the
-// 1-norm distance from o to the farthest point of a box holding the
-// vertices) and u <= rho6: an accepting line passes within
-//     pad = 5 rho6 (D + L) + 12 nu L + 2^-140 L
-// of that box in every coordinate. A line that misses the box widened by
-// pad on every side is therefore rejected by the test of every member, for
-// every tmin and every hit.
+// Theorem 2 (the height of the line above the plane). Let Q* be the foot of
+// X on the line through o'. |Q* - P'| <= |X - P'| (Pythagoras), and the
+// height above the plane changes by s per unit of length along the line, so
+//     |n . (Q* - a)| = s |Q* - P'| <= K + 4 u L s.
+// When the exact M is 0 while M^ != 0 (s = 0, the line parallel to the
+// plane), the same holds with s = 0: write d = d1 e1 + d2 e2 and
+// h = n . (o' - a); then |Nb| = |e2 x d| |h| and |Ng| = |e1 x d| |h|, and
+// |Nb^| < |M^| = |M^ - M| gives |e2 x d| |h| < |dM| + |dNb|, likewise for
+// Ng. Weighting the two by |e1| and |e2| and using
+// C |d| <= |d1| C |e1| + |d2| C |e2| = |e1| |e2 x d| + |e2| |e1 x d| gives
+// |h| <= g_5 sigma kappa (2 R + L1 + L2) + underflow <= K. So an accepted
+// line, at the foot of some point of T', stands within K + 4 u L s of the
+// triangle's plane; neither tmin nor the hit enters.
 //
-// Second bound: lines nearly in the triangle's plane. The first bound
-// needs s well away from 0; this one does not divide by M. The three
-// determinants are the triangle's edge functions for the line through o':
-// Ng = W(a, b'), Nb = W(c', a), M - Nb - Ng = W(b', c') with b' = a - e1,
-// c' = a - e2 and W(p, q) = det[p - o', q - o', d]. An accepted test has, for
-// sigma the sign of the computed M, sigma Nb > 0, sigma Ng > 0 and
-// sigma (M - Nb(1 + e) - Ng(1 + e')) > 0 in computed values, so the exact
-// edge functions satisfy sigma W > -E for all three, with
-//     E = g_6 L (L + 2 R) |d|_1 + 4 mu
-// (the three determinant errors, u times the two numerators, and a quotient
-// below the normal range). Suppose a plane through the line (normal v
-// perpendicular to d) has all of T' at distances h_p >= g' > 0 on one side.
-// In the frame of v, w = d x v / |d| and d, with p - o' = alpha_p w + h_p v
-// + ..., W(p, q) = +-|d| h_p h_q (k_p - k_q) for k = alpha / h. The three
-// x_pq = sigma' (k_p - k_q) sum to 0 and each exceeds -E / (|d| h_p h_q), so
-// x_ab < E / |d| (1 / (h_b h_c) + 1 / (h_c h_a)). The plane through the line
-// and a has b at distance at most h_b |k_b - k_a|; as the corners' h differ
-// by at most 2L, b and c lie within
-//     delta = E / |d| (2 + 2 L / g') / g'
-// of it. An affine function on a triangle with values in [-delta, delta] at
-// the corners has a gradient of at most 2 delta / h_min (h_min its least
-// altitude, at least C / (2L)), so the triangle's normal n makes with that
-// plane's normal m an angle whose sine is at most psi = 4 delta L / C. As m
-// is perpendicular to d: (ii) s <= psi; and as a and o' both lie in that
-// plane: (i) |n . (o - a)| <= psi |o' - a| + |o - o'| <= psi R + sqrt(3) u D.
-// Either failing rejects the line:
-//     psi = 8 (g_6 kappa (L^2 / C) (L + 2 R) + 4 mu L / (C |d|)) (1 + L / g') / g'.
-// For a box that the line misses by p (smallest widening, in every
-// coordinate, at which the line meets it) such a plane exists with
-// g' = p - sqrt(3) u (L + D), for the moved origin and corners of T'.
+// Over a node. The members' normals lie in a cone of half-angle theta about
+// the unit axis c^ (up to sign), and each member's sine is at least
+// cos(phi) - sin(theta) for phi the angle between c^ and the line whenever
+// that is positive (cos(phi + theta) >= cos(phi) - sin(theta) exactly when
+// phi + theta <= 90 degrees, and cos(phi) > sin(theta) ensures that); it is
+// at most |c^ . u| + |n - c^| for every member. K of a member is at most
+// K_ray sigma_N with K_ray = 2 g_5 kappa (R_1 + 1.0001 L_max) (1 + margins)
+// where R_1 bounds R for every member (the 1-norm distance from o to the
+// farthest corner of the root box, times 1 + u), sigma_N the node's largest
+// sigma and L_max the tree's largest L, once the underflow term is checked to
+// be at most 1e-6 of the first (otherwise the ray asks every member).
 //
-// Over a node, sigma, L^2 / C, L and 1 / C are replaced by the members'
-// maxima and s by a lower bound from the normal cone: a member normal within
-// angle theta of the axis c (up to sign) gives s >= |c.u| cos theta -
-// sqrt(1 - (c.u)^2) sin theta, for u = d / |d| and theta < 90 degrees. Both
-// bounds only loosen as s shrinks, so a proof made for a sine level s0 holds
-// for every member whose sine is at least s0, whatever the others.
+// The box test (nodeBoxRejects): s = x - coneSine with x = |c . u| in float;
+// when s > 0, the pad K_ray sigma_N / s + (A + edgePad) widens the node's box
+// and a float slab test of the line (o, d') runs on it. edgePad = 6.01 u L_N
+// holds the 4 u L + u L of the theorem plus slack for rounding; A holds
+// u R_inf for o' against o, 1.01 g_4 R_inf for the slab test (fl(lo - o),
+// minus the pad, times inv, inv = fl(1 / d'_k): four roundings, each the same
+// as moving a slab face by a relative g_4 of |lo - o| + pad; the part from
+// the pad is inside the 1e-5 margin on K and the slack of edgePad), and
+// 2^-30 R_inf for d' against d: d'_k is d_k pushed away from 0 to at least
+// 2^-30 |d|_inf, a line within 2^-30 (R_inf + pad) of the true one where that
+// one is near the box, and a slab test with no 0 * infinity. A miss computed
+// this way means the exact line misses the box widened by the members' E(s),
+// so every member rejects it.
 //
-// (i) and (ii) together pin the normal down. With x0 the box's centre, r at
-// least every member's |n . (a - x0)| (a flat node has r far below its
-// size) and q = o - x0: |n . q| <= |n . (o - a)| + r <= zeta + r,
-// zeta = psi R + sqrt(3) u D, and |n . u| <= psi. Write n = (n . m) m + y,
-// m = u x q / |u x q|, y in the plane of u and q (angle phi apart): the map
-// y -> (y . u, y . q / |q|) there has least singular value
-// sqrt(1 - |cos phi|) >= sin phi / sqrt(2), so |y|, the sine of the angle
-// from n to +-m, is at most omega = sqrt(2) (psi |q| + zeta + r) / |u x q|
-// (|q| sin phi = |u x q|, the centre's distance to the line). A cone whose
-// axis lies farther than theta + asin(omega) from +-m holds no member that
-// can accept the line, whatever its members' sines.
+// The height test (nodeHeightRejects): with q = o - x0 and
+// v = q - (q . u) u (the perpendicular from the line to the box's centre),
+//     |c . v| <= chord |v| + reach + |n . (Q* - a)| + s |(x0 - X) . u|
+//                + (1 + s) |o - o'| + rounding
+// for every member (n, a) and accepted X; with s <= min(1, x + chord),
+// |(x0 - X) . u| + 4 u L <= halfDiagonal (which needs (sqrt(3) + 4) u L and
+// holds 10.9 u L), and the o' and rounding terms inside heightPad = 44 u R_1
+// (the float v and c . v round by about 12 u R, 30 u R with u in float), a
+// larger |c . v| (times 1 + 8 u for the test's own rounding) proves that no
+// member accepts.
 //
-// Evaluation. For the first bound pad(s) = A / s + B with A = 10 g_6 sigma
-// kappa (D + L) + 24 mu L / (C |d|) and B = 2^-139 L after doubling, and
-// rho <= 1/4 holds for s >= 4 (g_5 sigma kappa + mu / (C |d|)); with the gap
-// p every member whose sine is at least max(that, A / (p - B)) rejects the
-// line. The figures are computed in double precision (relative rounding
-// about 2^-50), each rounded up by a relative 1e-12, the first bound's pad
-// doubled; the gap is taken 2^-45 (D + p) smaller than computed for its own
-// rounding (each slab's face moves by at most a few roundings of D + p), and
-// the cone tests keep a margin of 1e-9 on cosines. Each comparison is
-// written so that a NaN or an infinity proves nothing.
+// Margins, as reviewed. The height test has no geometric slack: a line
+// through a far corner along the half-diagonal nearly attains
+// s |(X - x0) . u| = x halfDiagonal, so its soundness rests on the float
+// margins. x = |c . u| in float differs from |c^ . d^| by at most about
+// 5.2 u = 3.1e-7 (u_k = fl(d_k / |d|) with |d| in double, c rounded to
+// float, a float dot product), against the 2e-6 added to coneSine and to
+// coneChord: an approximate reciprocal square root (12 bits) would break it,
+// and so would contracting any of these products into fused multiply-adds or
+// reordering the sums (this unit and its callers are compiled without
+// contraction; the wide tests evaluate the same operations in the same
+// order). sin(theta) is taken as the largest |n x c^| in double, without the
+// cancellation of sqrt(1 - cos^2) (about 3e-8 near cos = 1). Each figure is
+// computed in double and multiplied up by at least 1e-6 before its
+// round-to-nearest conversion to float, so each float is at least its
+// double value; subnormal K or A lose at most 2^-150, inside the 2^-100 of A
+// and the 1e-30 of heightPad. A NaN compares false, which proves nothing;
+// overflow only widens the slabs; within the 2^40 limits on coordinates and
+// the direction the slab parameters stay finite.
 
 namespace {
 
 constexpr double kUnit = 1.0 / (1 << 24);
-double gammaOf(int k) { return k * kUnit / (1 - k * kUnit); }
-const double kGamma5 = gammaOf(5);
-const double kGamma6 = gammaOf(6);
-const double kUnderflow = std::ldexp(1.0, -146);
-const double kQuotientUnderflow = std::ldexp(1.0, -140);
-const double kGapRounding = std::ldexp(1.0, -45);
-const double kSqrt2 = std::sqrt(2.0);
-const double kSqrt3 = std::sqrt(3.0);
+constexpr double gammaOf(int k) { return k * kUnit / (1 - k * kUnit); }
+constexpr double kGamma4 = gammaOf(4);
+constexpr double kGamma5 = gammaOf(5);
 
-// Relative slack for the figures computed in double: far above their
-// rounding, far below anything that changes what is pruned.
-constexpr double kSlack = 1e-12;
-// Margin on the cone's sine bound for the rounding of unit vectors and dots.
-constexpr double kConeMargin = 1e-9;
-// Thinner triangles are always asked: they would make their node's bound
-// too loose to prune anything.
-constexpr double kMaxShape = 1e3;
+// Vertices and origins beyond this (in absolute value) are left to the plain
+// loop, and so are directions whose largest component lies outside
+// [1 / kFar, kFar]: within them no node test overflows into a NaN.
+constexpr double kFar = 0x1p40;
+// Thinner triangles are always asked: they would loosen their nodes' bound
+// for every ray, for little pruning of their own.
+constexpr double kMaxAspect = 1e3;
+// Cones whose least cosine is below this bound nothing.
+constexpr double kMinConeCosine = 1e-3;
+// The margin on the cone figures for the float evaluation of |c . u|
+// (3.1e-7 at most) and the double figures (about 1e-9).
+constexpr double kConeMargin = 2e-6 + 1e-9;
 
-double up(double x) { return x * (1 + kSlack); }
-double down(double x) { return x * (1 - kSlack); }
+double up(double x, double relative) { return x * (1 + relative); }
+double down(double x, double relative) { return x * (1 - relative); }
+// A double rounded up into a float: 1e-6 is far above the conversion's u.
+float upToFloat(double x, double relative) { return static_cast<float>(up(x, relative)); }
 
 double component(const Vec3f& v, int k) { return k == 0 ? v.x() : k == 1 ? v.y() : v.z(); }
 
-double norm1(const Vec3f& v) {
-    return up(std::fabs(double(v.x())) + std::fabs(double(v.y())) + std::fabs(double(v.z())));
+double norm1(const float v[3]) {
+    return up(std::fabs(double(v[0])) + std::fabs(double(v[1])) + std::fabs(double(v[2])), 1e-12);
 }
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 
-TriangleShape triangleShape(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+TriangleAspect triangleAspect(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+    TriangleAspect result;
+    for (const Vec3f* p : {&a, &b, &c}) {
+        for (int k = 0; k < 3; ++k) {
+            if (!(std::fabs(component(*p, k)) <= kFar)) return result;
+        }
+    }
     // The same float differences as the test.
-    Vec3f e1 = a - b;
-    Vec3f e2 = a - c;
+    Vec3f d1 = a - b, d2 = a - c;
+    float e1[3] = {d1.x(), d1.y(), d1.z()}, e2[3] = {d2.x(), d2.y(), d2.z()};
     // Products of floats are exact in double; the differences round once.
-    double x = double(e1.y()) * e2.z() - double(e1.z()) * e2.y();
-    double y = double(e1.z()) * e2.x() - double(e1.x()) * e2.z();
-    double z = double(e1.x()) * e2.y() - double(e1.y()) * e2.x();
+    double x = double(e1[1]) * e2[2] - double(e1[2]) * e2[1];
+    double y = double(e1[2]) * e2[0] - double(e1[0]) * e2[2];
+    double z = double(e1[0]) * e2[1] - double(e1[1]) * e2[0];
     double cross = std::sqrt(x * x + y * y + z * z);
-    TriangleShape result;
     double l1 = norm1(e1), l2 = norm1(e2);
     if (!(cross > 0) || !std::isfinite(cross) || !std::isfinite(l1) || !std::isfinite(l2)) return result;
-    result.shape = up(l1 * l2 / cross);
-    if (!(result.shape <= kMaxShape)) return result;
+    double crossDown = down(cross, 1e-9);
+    result.aspect = up(l1 * l2 / crossDown, 1e-9);
+    if (!(result.aspect <= kMaxAspect)) return result;
     result.covered = true;
     result.normal[0] = x / cross;
     result.normal[1] = y / cross;
     result.normal[2] = z / cross;
-    result.corner[0] = a.x();
-    result.corner[1] = a.y();
-    result.corner[2] = a.z();
     result.edge = std::max(l1, l2);
-    result.elongation = up(result.edge * result.edge / down(cross));
-    result.cross = down(cross);
-    result.inverseCross = up(1 / result.cross);
+    result.edgePerArea = up(result.edge / crossDown, 1e-9);
     return result;
 }
 
-ShapeBound shapeBound(const TriangleShape* shapes, const std::uint32_t* index, std::uint32_t count) {
-    ShapeBound bound;
+NodeBound nodeBound(const TriangleAspect* aspects, const Vec3f* corners, const std::uint32_t* index,
+                    std::uint32_t count) {
+    NodeBound node;
+    for (int k = 0; k < 3; ++k) {
+        node.lo[k] = std::numeric_limits<float>::infinity();
+        node.hi[k] = -std::numeric_limits<float>::infinity();
+    }
     // The axis: the sum of the normals, each turned to the side of the first.
-    const double* first = shapes[index[0]].normal;
-    double sum[3] = {0, 0, 0};
+    const double* first = aspects[index[0]].normal;
+    double sum[3] = {0, 0, 0}, aspect = 0, edge = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const TriangleShape& s = shapes[index[i]];
-        const double* n = s.normal;
-        double side = n[0] * first[0] + n[1] * first[1] + n[2] * first[2] < 0 ? -1 : 1;
-        for (int k = 0; k < 3; ++k) sum[k] += side * n[k];
-        bound.shape = std::max(bound.shape, s.shape);
-        bound.elongation = std::max(bound.elongation, s.elongation);
-        bound.edge = std::max(bound.edge, s.edge);
-        bound.inverseCross = std::max(bound.inverseCross, s.inverseCross);
+        const TriangleAspect& t = aspects[index[i]];
+        for (int v = 0; v < 3; ++v) {
+            for (int k = 0; k < 3; ++k) {
+                float x = static_cast<float>(component(corners[3 * index[i] + v], k));
+                node.lo[k] = std::min(node.lo[k], x);
+                node.hi[k] = std::max(node.hi[k], x);
+            }
+        }
+        double side = dot(t.normal, first) < 0 ? -1 : 1;
+        for (int k = 0; k < 3; ++k) sum[k] += side * t.normal[k];
+        aspect = std::max(aspect, t.aspect);
+        edge = std::max(edge, t.edge);
     }
-    double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-    if (!(length > 0)) return bound;  // cosHalf stays 0: the cone bounds nothing
-    for (int k = 0; k < 3; ++k) bound.axis[k] = sum[k] / length;
-    double cosHalf = 1;
+    double length = std::sqrt(dot(sum, sum));
+    // The unit axis the figures are measured against: the float axis, normalised.
+    double unitAxis[3] = {0, 0, 1};
+    node.axis[0] = node.axis[1] = 0;
+    node.axis[2] = 1;
+    if (length > 0) {
+        for (int k = 0; k < 3; ++k) node.axis[k] = static_cast<float>(sum[k] / length);
+        double axisLength = std::sqrt(double(node.axis[0]) * node.axis[0] + double(node.axis[1]) * node.axis[1] +
+                                      double(node.axis[2]) * node.axis[2]);
+        for (int k = 0; k < 3; ++k) unitAxis[k] = node.axis[k] / axisLength;
+    }
+    double cosMin = 1, sinMax = 0, chord = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const double* n = shapes[index[i]].normal;
-        cosHalf = std::min(cosHalf, std::fabs(n[0] * bound.axis[0] + n[1] * bound.axis[1] + n[2] * bound.axis[2]));
+        const double* n = aspects[index[i]].normal;
+        double along = dot(n, unitAxis);
+        double side = along < 0 ? -1 : 1;
+        cosMin = std::min(cosMin, std::fabs(along));
+        double cross[3] = {n[1] * unitAxis[2] - n[2] * unitAxis[1], n[2] * unitAxis[0] - n[0] * unitAxis[2],
+                           n[0] * unitAxis[1] - n[1] * unitAxis[0]};
+        sinMax = std::max(sinMax, std::sqrt(dot(cross, cross)));
+        double apart[3] = {side * n[0] - unitAxis[0], side * n[1] - unitAxis[1], side * n[2] - unitAxis[2]};
+        chord = std::max(chord, std::sqrt(dot(apart, apart)));
     }
-    bound.cosHalf = cosHalf - kConeMargin;
-    bound.sinHalf = std::min(1.0, std::sqrt(std::max(0.0, 1 - cosHalf * cosHalf)) + kConeMargin);
-    return bound;
-}
-
-double planeReach(const TriangleShape* shapes, const std::uint32_t* index, std::uint32_t count,
-                  const double centre[3]) {
+    node.coneSine = length > 0 && cosMin >= kMinConeCosine ? upToFloat(sinMax + kConeMargin, 1e-6) : 2.0f;
+    node.coneChord = upToFloat(chord + kConeMargin, 1e-6);
+    node.aspect = upToFloat(aspect, 1e-5);
+    node.edgePad = upToFloat(6.01 * kUnit * edge, 1e-5);
+    double half = 0;
+    for (int k = 0; k < 3; ++k) {
+        node.centre[k] = node.lo[k] * 0.5f + node.hi[k] * 0.5f;
+        double h = std::max(double(node.hi[k]) - node.centre[k], double(node.centre[k]) - node.lo[k]);
+        half += h * h;
+    }
+    node.halfDiagonal = upToFloat(std::sqrt(half) + 10.9 * kUnit * edge, 1e-5);
     double reach = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const TriangleShape& s = shapes[index[i]];
+        const double* n = aspects[index[i]].normal;
+        const Vec3f& a = corners[3 * index[i]];
         double along = 0, size = 0;
         for (int k = 0; k < 3; ++k) {
-            double term = s.normal[k] * (s.corner[k] - centre[k]);
+            double term = n[k] * (component(a, k) - double(node.centre[k]));
             along += term;
             size += std::fabs(term);
         }
         // The dot product rounds relative to the size of its terms.
-        reach = std::max(reach, std::fabs(along) + kSlack * size);
+        reach = std::max(reach, std::fabs(along) + 1e-12 * size);
     }
-    return up(reach);
+    node.reach = upToFloat(reach, 1e-6);
+    return node;
 }
 
-LineQuery::LineQuery(const Ray& r) {
+LineFigures::LineFigures(const Ray& r) {
     const Vec3f& o = r.getOrigin();
     const Vec3f& d = r.getDirection();
-    double l1 = 0, l2 = 0;
-    finite = true;
+    double largest = 0, sum = 0, squares = 0;
     for (int k = 0; k < 3; ++k) {
-        origin[k] = component(o, k);
-        direction[k] = component(d, k);
-        finite = finite && std::isfinite(origin[k]) && std::isfinite(direction[k]);
-        l1 += std::fabs(direction[k]);
-        l2 += direction[k] * direction[k];
+        origin[k] = static_cast<float>(component(o, k));
+        double dk = component(d, k);
+        if (!(std::fabs(double(origin[k])) <= kFar) || !std::isfinite(dk)) return;
+        largest = std::max(largest, std::fabs(dk));
+        sum += std::fabs(dk);
+        squares += dk * dk;
     }
-    length = std::sqrt(l2);
-    finite = finite && length > 0 && std::isfinite(length);
-    l1Ratio = up(l1 / length);
+    if (!(largest >= 1 / kFar) || !(largest <= kFar)) return;
+    double length = std::sqrt(squares);
+    l1 = sum;
+    kappa = up(sum / length, 1e-12);
+    underflowScale = 0x1p-147 / length;
+    double floor = largest * 0x1p-30;  // exact: largest is at least 2^-40
     for (int k = 0; k < 3; ++k) {
-        unit[k] = direction[k] / length;
-        inverse[k] = 1 / direction[k];
+        double dk = component(d, k);
+        unit[k] = static_cast<float>(dk / length);
+        if (std::fabs(dk) < floor) dk = std::copysign(floor, dk);
+        inverse[k] = static_cast<float>(1 / dk);
     }
-    for (int k = 0; k < 3; ++k) {
-        double a = std::fabs(direction[k]), b = std::fabs(direction[(k + 1) % 3]);
-        pairWeight[k] = a == 0 || b == 0 ? 0 : a * (b / (a + b));
-    }
-    l1Length = 1 + l1;
-    underflowScale = kUnderflow / length;
+    inRange = true;
 }
 
-double sineLowerBound(const ShapeBound& bound, const LineQuery& line) {
-    if (!line.finite || !(bound.cosHalf > 0)) return 0;
-    double along = std::fabs(bound.axis[0] * line.unit[0] + bound.axis[1] * line.unit[1] + bound.axis[2] * line.unit[2]);
-    along = std::min(along, 1.0);
-    double s = along * bound.cosHalf - std::sqrt(1 - along * along) * bound.sinHalf - kConeMargin;
-    return s > 0 ? s : 0;
-}
-
-namespace {
-
-// The smallest p for which the line meets the box widened by p on every side.
-// Along axis k the line lies in the widened slab for t in
-// [enter_k - p / |d_k|, exit_k + p / |d_k|]; two axes' intervals meet once
-// p >= (enter_k - exit_j) |d_k| |d_j| / (|d_k| + |d_j|). An axis the line runs
-// parallel to needs p at least the origin's distance to its slab.
-double gapToBox(const float lo[3], const float hi[3], const LineQuery& line) {
-    double enter[3], exit[3];
-    double gap = 0;
+RayBound rayBound(const TreeFigures& tree, const LineFigures& line) {
+    RayBound ray;
+    if (!line.inRange) return ray;
+    // R_1 and R_inf: the 1-norm and infinity-norm distances from the origin
+    // to the root box's farthest corner.
+    double r1 = 0, rInf = 0;
     for (int k = 0; k < 3; ++k) {
-        double o = line.origin[k];
-        if (line.direction[k] == 0) {
-            gap = std::max(gap, std::max(lo[k] - o, o - hi[k]));
-            enter[k] = exit[k] = 0;  // unused: the pair weights of this axis are 0
-            continue;
-        }
-        double t1 = (lo[k] - o) * line.inverse[k], t2 = (hi[k] - o) * line.inverse[k];
-        enter[k] = std::min(t1, t2);
-        exit[k] = std::max(t1, t2);
+        double far = std::max(std::fabs(double(tree.lo[k]) - line.origin[k]), std::fabs(double(tree.hi[k]) - line.origin[k]));
+        r1 += far;
+        rInf = std::max(rInf, far);
     }
+    r1 = up(r1 * (1 + kUnit), 1e-9);  // |r|_1 <= (1 + u) |a - o|_1
+    double scale = 2 * kGamma5 * line.kappa * (r1 + 1.0001 * tree.edgeMax);
+    // The underflow term 2^-147 (R + D1 + L + 3) lambda / |d|, rounded up by
+    // the margins below; where it is not negligible the ray asks every member.
+    double underflow = line.underflowScale * (r1 + line.l1 + tree.edgeMax + 3);
+    if (!(underflow * tree.edgePerAreaMax <= 1e-6 * scale * tree.aspectMin)) return ray;
+    ray.errorScale = upToFloat(scale * (1 + 1e-6) * (1 + 1e-5), 1e-6);
+    ray.originPad = upToFloat((kUnit + 1.01 * kGamma4 + 0x1p-30) * rInf + 0x1p-100, 1e-5);
+    ray.heightPad = upToFloat(44 * kUnit * r1 + 1e-30, 1e-5);
     for (int k = 0; k < 3; ++k) {
-        int j = (k + 1) % 3;
-        double weight = line.pairWeight[k];
-        if (weight == 0) continue;
-        gap = std::max(gap, std::max(enter[k] - exit[j], enter[j] - exit[k]) * weight);
+        ray.origin[k] = line.origin[k];
+        ray.unit[k] = line.unit[k];
+        ray.inverse[k] = line.inverse[k];
     }
-    return gap;
-}
-
-}  // namespace
-
-namespace {
-
-// True when no normal of the cone lies within angle asin(omega) of +-m / |m|
-// (|m| at least `length`): the angle from the axis to it exceeds the cone's
-// half-angle theta plus asin(omega). Since sqrt(1 - omega^2) >= 1 - omega^2,
-// cos(theta + asin(omega)) >= cos theta (1 - omega^2) - sin theta omega.
-bool coneAvoids(const ShapeBound& bound, const double m[3], double length, double omega) {
-    if (!(bound.cosHalf > 0) || !(omega < 1)) return false;
-    double along = std::fabs(bound.axis[0] * m[0] + bound.axis[1] * m[1] + bound.axis[2] * m[2]);
-    double limit = bound.cosHalf * (1 - omega * omega) - bound.sinHalf * omega - kConeMargin;
-    return along < down(limit * length);
-}
-
-}  // namespace
-
-double provenSine(const float lo[3], const float hi[3], double reach, const ShapeBound& bound,
-                  const LineQuery& line) {
-    const double none = std::numeric_limits<double>::infinity();
-    if (!line.finite) return none;
-    double gap = gapToBox(lo, hi, line);
-    if (!(gap > 0)) return none;
-    double farthest = 0;  // D: 1-norm distance from the origin to the box's farthest point
-    for (int k = 0; k < 3; ++k) {
-        farthest += std::max(std::fabs(lo[k] - line.origin[k]), std::fabs(hi[k] - line.origin[k]));
-    }
-    farthest = up(farthest);
-    // mu / (C |d|)
-    double underflow = line.underflowScale * (line.l1Length + farthest + bound.edge) * bound.inverseCross;
-
-    // First bound: pad(s) = A / s + B, doubled; rho <= 1/4 needs s >= sRho.
-    double A = up(2 * (5 * kGamma6 * bound.shape * line.l1Ratio * (farthest + bound.edge) + 12 * underflow * bound.edge));
-    double B = 2 * kQuotientUnderflow * bound.edge;
-    double sRho = up(4 * (kGamma5 * bound.shape * line.l1Ratio + underflow));
-    double margin = gap - B - kGapRounding * (farthest + gap);
-    double proven = none;
-    if (margin > 0) proven = up(std::max(sRho, A / margin));
-
-    // Second bound, with g' as above.
-    double separation = gap - kSqrt3 * kUnit * (bound.edge + farthest) - kGapRounding * (farthest + gap);
-    if (!(separation > 0)) return std::isfinite(proven) ? proven : none;
-    double R = up(farthest * (1 + kUnit));
-    double inverseSeparation = up(1 / separation);
-    double psi = up(8 * (kGamma6 * line.l1Ratio * bound.elongation * (bound.edge + 2 * R) + 4 * underflow * bound.edge) *
-                    (1 + bound.edge * inverseSeparation) * inverseSeparation);
-    // (i) and (ii) together, around the box centre x0 (see above), with
-    // |q| <= D.
-    double q[3];
-    for (int k = 0; k < 3; ++k) q[k] = line.origin[k] - (lo[k] * 0.5 + hi[k] * 0.5);
-    double m[3] = {line.unit[1] * q[2] - line.unit[2] * q[1], line.unit[2] * q[0] - line.unit[0] * q[2],
-                   line.unit[0] * q[1] - line.unit[1] * q[0]};
-    double distance = down(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]));  // |u x q|
-    if (!(kSqrt2 * reach < distance)) return std::min(proven, psi);  // omega >= 1: the cone test cannot hold
-    double zeta = psi * R + kSqrt3 * kUnit * farthest;
-    double omega = up(kSqrt2 * (psi * farthest + zeta + reach) / distance);
-    if (coneAvoids(bound, m, distance, omega)) return 0;
-    return std::min(proven, psi);
+    ray.fast = true;
+    return ray;
 }

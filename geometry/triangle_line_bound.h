@@ -1,83 +1,145 @@
 #pragma once
-// When may a box of triangles be left unasked? A bound, proved in
-// triangle_line_bound.cpp, on how far from a triangle the rounded test of
-// Triangle::intersect can accept a line: for a line well away from the
-// triangle's plane, the accepted point lies within a small, computable
-// distance of the triangle's box. The bound looks only at the whole line
-// (origin and direction), never at tmin or the hit, since the rounded test can
-// accept a parameter far outside the line's interval through the box.
+// When may a box of triangles be left unasked? A forward error bound, proved
+// in triangle_line_bound.cpp, on where the rounded test of
+// Triangle::intersect can accept a line. It looks only at the whole line
+// (origin and direction), never at tmin or the hit, since the rounded test
+// can accept a parameter far outside the line's interval through the box.
+//
+// Three levels of figures: a triangle's, measured once on the float edges
+// its test forms (TriangleAspect); a node's, over the triangles below it,
+// computed in double at build time and stored as floats rounded towards "do
+// not prune" (NodeBound); and a ray's, computed once per query (RayBound).
+// The node tests themselves run in float (nodeBoxRejects, nodeHeightRejects).
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "math/vectors.h"
 #include "ray/ray.h"
 
 // What the bound needs of one triangle a, b, c, measured on the float edges
 // e1 = a - b and e2 = a - c that its test forms.
-struct TriangleShape {
-    // Finite, not degenerate and not a sliver: the bound covers it.
+struct TriangleAspect {
+    // Finite, not degenerate, not a sliver, coordinates within 2^40: the
+    // bound covers it (every other triangle is always asked).
     bool covered = false;
     double normal[3] = {0, 0, 0};  // unit normal of e1 x e2
-    double corner[3] = {0, 0, 0};  // a, where the test's plane is anchored
-    double shape = 0;              // |e1|_1 |e2|_1 / |e1 x e2|, rounded up
-    double elongation = 0;         // edge^2 / |e1 x e2|, rounded up
-    double edge = 0;               // max(|e1|_1, |e2|_1), rounded up
-    double cross = 0;              // |e1 x e2|, rounded down
-    double inverseCross = 0;       // 1 / cross, rounded up
+    double aspect = 0;             // sigma = |e1|_1 |e2|_1 / |e1 x e2|, rounded up
+    double edgePerArea = 0;        // lambda = edge / |e1 x e2|, rounded up
+    double edge = 0;               // L = max(|e1|_1, |e2|_1), rounded up
 };
 
-TriangleShape triangleShape(const Vec3f& a, const Vec3f& b, const Vec3f& c);
+TriangleAspect triangleAspect(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
-// The worst case over a set of covered triangles: the cone around `axis`
-// holding every member's normal up to sign (half-angle with cosine at least
-// cosHalf and sine at most sinHalf; cosHalf <= 0 when the normals spread
-// too widely), and the extremes of the shape figures.
-struct ShapeBound {
-    double axis[3] = {0, 0, 1};
-    double cosHalf = 0;
-    double sinHalf = 1;
-    double shape = 0;
-    double elongation = 0;
-    double edge = 0;
-    double inverseCross = 0;
+// The figures a group's covered triangles share, for the per-ray constants.
+struct TreeFigures {
+    float lo[3], hi[3];       // box of every covered triangle's vertices
+    double aspectMin = 0;     // least sigma
+    double edgePerAreaMax = 0;  // largest lambda
+    double edgeMax = 0;       // largest L
 };
 
-// The bound of the triangles shapes[index[0]], ..., shapes[index[count - 1]].
-ShapeBound shapeBound(const TriangleShape* shapes, const std::uint32_t* index, std::uint32_t count);
-
-// At least |n . (a - centre)| for every triangle shapes[index[i]] (normal n,
-// corner a): how far from `centre` the members' planes reach along their
-// normals.
-double planeReach(const TriangleShape* shapes, const std::uint32_t* index, std::uint32_t count,
-                  const double centre[3]);
-
-// One ray as the bound reads it, in double precision, formed once per ray.
-struct LineQuery {
-    explicit LineQuery(const Ray& r);
-
-    bool finite;  // origin and direction finite, direction not zero
-    double origin[3];
-    double direction[3];
-    double inverse[3];  // 1 / direction (infinite for a zero component)
-    double unit[3];    // direction / |direction|
-    double length;     // |direction|
-    double l1Ratio;    // |direction|_1 / |direction|
-    double l1Length;   // 1 + |direction|_1
-    double underflowScale;  // the underflow allowance 2^-146 / |direction|
-    // |d_k| |d_j| / (|d_k| + |d_j|) for the axes k, j = k + 1 (mod 3); 0 when either is 0
-    double pairWeight[3];
+// One node's figures over its covered triangles, as floats. The cone is the
+// set of unit vectors within angle theta of the axis c, up to sign, holding
+// every member's normal.
+struct NodeBound {
+    float lo[3], hi[3];  // box of the members' vertices
+    float axis[3];       // c, of length 1 up to float rounding
+    float coneSine;      // sin(theta) plus margins; 2 when the cone bounds nothing
+    float coneChord;     // the largest |n - c/|c|| (n turned to c's side) plus margins
+    float aspect;        // the largest member sigma, rounded up
+    float edgePad;       // 6.01 u L over the members, rounded up
+    float centre[3];     // x0, the box's centre in float
+    float halfDiagonal;  // |hi - x0, x0 - lo|_2 + 10.9 u L, rounded up
+    float reach;         // the largest |n . (a - x0)| over the members, rounded up
 };
 
-// A lower bound on the sine of the angle between the line and the plane of
-// any triangle the bound describes; 0 or less when the cone allows a member
-// parallel to the line.
-double sineLowerBound(const ShapeBound& bound, const LineQuery& line);
+// The bound of the members aspects[index[0]], ..., aspects[index[count - 1]]
+// of corners corners[3 * i], [3 * i + 1], [3 * i + 2].
+NodeBound nodeBound(const TriangleAspect* aspects, const Vec3f* corners, const std::uint32_t* index,
+                    std::uint32_t count);
 
-// The smallest sine s found for which the test of Triangle::intersect
-// provably rejects this line, whatever tmin and the hit are, for every
-// triangle with vertices in the box lo..hi, shape figures within `bound` and
-// a plane at sine s or more to the line; infinity when no such s is found
-// (the line passes through or near the box). reach is the members'
-// planeReach from the box's centre (lo + hi) / 2.
-double provenSine(const float lo[3], const float hi[3], double reach, const ShapeBound& bound,
-                  const LineQuery& line);
+// One ray as the node tests read it, formed once per query.
+struct RayBound {
+    // False: the line is outside the range the bound is proved for (not
+    // finite, too far out, a direction too long or too short, or underflow
+    // not negligible); the query then asks every member.
+    bool fast = false;
+    float origin[3];
+    float unit[3];        // d / |d| (|d| in double)
+    float inverse[3];     // 1 / d', d' the direction kept away from 0 (box test only)
+    float errorScale;     // K_ray = 2 g_5 kappa (R_1 + 1.0001 L_max), rounded up
+    float originPad;      // A: o' against o, the slab test's rounding, d' against d
+    float heightPad;      // 44 u R_1: o' against o and the rounding of the height test
+};
+
+// What the bound reads of a ray's line whatever the tree, formed once per ray.
+struct LineFigures {
+    explicit LineFigures(const Ray& r);
+
+    // Finite, the origin within 2^40, the direction's largest component
+    // within [2^-40, 2^40]: the range the bound is proved for.
+    bool inRange = false;
+    float origin[3];
+    float unit[3];     // d / |d| (|d| in double)
+    float inverse[3];  // 1 / d', d' the direction kept away from 0
+    double kappa;      // |d|_1 / |d|, rounded up
+    double l1;         // |d|_1
+    double underflowScale;  // 2^-147 / |d|
+};
+
+RayBound rayBound(const TreeFigures& tree, const LineFigures& line);
+
+// |c . u|, the cosine between the cone's axis and the line.
+inline float axisCosine(const NodeBound& n, const RayBound& ray) {
+    return std::fabs(n.axis[0] * ray.unit[0] + n.axis[1] * ray.unit[1] + n.axis[2] * ray.unit[2]);
+}
+
+// The smaller and larger of two floats as the SSE min and max instructions
+// choose (the second operand when either is NaN), so that the scalar and the
+// wide node tests decide alike.
+inline float laneMin(float a, float b) { return a < b ? a : b; }
+inline float laneMax(float a, float b) { return a > b ? a : b; }
+
+// Cones wider than this have no use for the height test (it never passes).
+constexpr float kHeightChordLimit = 0.75f;
+// 1 + 8u: the margin on the height test's own rounding.
+constexpr float kHeightRounding = 1 + 8.0f / (1 << 24);
+
+// True when every member of the node provably rejects the line (Theorem 1):
+// the cone bounds every member's sine below by s > 0, and the line misses
+// the box widened by the pad for that s. x is axisCosine(n, ray).
+inline bool nodeBoxRejects(const NodeBound& n, const RayBound& ray, float x) {
+    float s = x - n.coneSine;
+    if (!(s > 0)) return false;
+    float pad = ray.errorScale * n.aspect / s + (ray.originPad + n.edgePad);
+    float enter = -std::numeric_limits<float>::infinity(), exit = std::numeric_limits<float>::infinity();
+    for (int k = 0; k < 3; ++k) {
+        float t1 = ((n.lo[k] - ray.origin[k]) - pad) * ray.inverse[k];
+        float t2 = ((n.hi[k] - ray.origin[k]) + pad) * ray.inverse[k];
+        enter = laneMax(enter, laneMin(t1, t2));
+        exit = laneMin(exit, laneMax(t1, t2));
+    }
+    return enter > exit;
+}
+
+// True when every member of the node provably rejects the line (Theorem 2):
+// the line, at its nearest approach to the centre, stands too far from every
+// member's plane. x is axisCosine(n, ray).
+inline bool nodeHeightRejects(const NodeBound& n, const RayBound& ray, float x) {
+    if (!(n.coneChord < kHeightChordLimit)) return false;
+    float q0 = ray.origin[0] - n.centre[0], q1 = ray.origin[1] - n.centre[1], q2 = ray.origin[2] - n.centre[2];
+    float qu = q0 * ray.unit[0] + q1 * ray.unit[1] + q2 * ray.unit[2];
+    float v0 = q0 - qu * ray.unit[0], v1 = q1 - qu * ray.unit[1], v2 = q2 - qu * ray.unit[2];
+    float cv = std::fabs(n.axis[0] * v0 + n.axis[1] * v1 + n.axis[2] * v2);
+    float distance = std::sqrt(v0 * v0 + v1 * v1 + v2 * v2);
+    float sineMax = laneMin(1.0f, x + n.coneChord);
+    float rhs = n.reach + ray.errorScale * n.aspect + n.coneChord * distance + sineMax * n.halfDiagonal + ray.heightPad;
+    return cv > rhs * kHeightRounding;
+}
+
+inline bool nodeRejects(const NodeBound& n, const RayBound& ray) {
+    float x = axisCosine(n, ray);
+    return nodeBoxRejects(n, ray, x) || nodeHeightRejects(n, ray, x);
+}

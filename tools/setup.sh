@@ -4,7 +4,7 @@
 #
 #   tools/setup.sh            what the programs and `make demo` need
 #   tools/setup.sh tests      also GoogleTest, for `make test`
-#   tools/setup.sh bench      also Google Benchmark, for `make bench`
+#   tools/setup.sh bench      also Google Benchmark and the speed anchor's kernel, for `make bench`
 #
 # Packages are Debian's, checked with dpkg-query. Run as root (as in CI and in
 # a fresh container) it installs the missing ones with apt-get; run as anyone
@@ -24,7 +24,7 @@ packages=(cmake g++ make
 for purpose in "$@"; do
   case $purpose in
     tests) packages+=(libgtest-dev libgmock-dev) ;;
-    bench) packages+=(libbenchmark-dev) ;;
+    bench) packages+=(libbenchmark-dev libembree-dev) ;;
     *) echo "usage: tools/setup.sh [tests] [bench]" >&2; exit 2 ;;
   esac
 done

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -421,4 +423,119 @@ TEST(GridWalkProperty, RandomRaysGetThePlainGroupsHitAndTheSkipChangesNothing) {
     }
     EXPECT_EQ(rays, 4000);
     EXPECT_GT(compared, 1000);  // enough hits inside the grid to mean something
+}
+
+namespace {
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A triangle that counts the calls reaching its test.
+class CountedTriangle : public Triangle {
+public:
+    CountedTriangle(Vec3f a, Vec3f b, Vec3f c, Material* m, long& calls) : Triangle(a, b, c, m), calls(calls) {}
+    bool intersect(const Ray& r, Hit& h, float tmin) override {
+        ++calls;
+        return Triangle::intersect(r, h, tmin);
+    }
+
+private:
+    long& calls;
+};
+
+// A bumpy sheet of triangles sharing edges and corners near the origin, a
+// few loose ones and a sphere, under a plane whose box stretches the grid:
+// the sheet falls into few cells, each listing many triangles.
+class CrowdedScene {
+public:
+    explicit CrowdedScene(std::mt19937& rng) : rng(rng) {
+        std::vector<Object3D*> members;
+        members.push_back(scene.make<Plane>(Vec3f(0, 1, 0), -1.5f, scene.material(Vec3f(0.5f, 0.5f, 0.5f))));
+        constexpr int kSide = 24;
+        std::vector<Vec3f> grid;
+        for (int i = 0; i <= kSide; ++i) {
+            for (int j = 0; j <= kSide; ++j) {
+                grid.push_back(Vec3f(-1 + 2.0f * i / kSide, uniform(-0.05f, 0.05f), -1 + 2.0f * j / kSide));
+            }
+        }
+        auto at = [&](int i, int j) { return grid[i * (kSide + 1) + j]; };
+        for (int i = 0; i < kSide; ++i) {
+            for (int j = 0; j < kSide; ++j) {
+                triangles.push_back(triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+                triangles.push_back(triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+            }
+        }
+        for (int n = 0; n < 60; ++n) {
+            Vec3f p = point(1);
+            triangles.push_back(triangle(p, p + point(0.2f), p + point(0.2f)));
+        }
+        for (Triangle* t : triangles) members.push_back(t);
+        members.push_back(scene.make<Sphere>(Vec3f(0.3f, 0.2f, 0.1f), 0.3f, scene.material(Vec3f(1, 0, 0))));
+        root = scene.group(members);
+    }
+
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    Vec3f point(float extent) { return Vec3f(uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent)); }
+
+    // Anywhere, nearly in a triangle's plane, or through a shared corner.
+    Ray ray(int kind) {
+        const Triangle& t = *triangles[std::uniform_int_distribution<std::size_t>(0, triangles.size() - 1)(rng)];
+        Vec3f a = t.corner(0), b = t.corner(1), c = t.corner(2);
+        if (kind == 0) {
+            Vec3f origin = point(3);
+            return Ray(point(1) - origin, origin);
+        }
+        if (kind == 1) {
+            Vec3f origin = a + (b - a) * uniform(-6, 6) + (c - a) * uniform(-6, 6) + point(1e-6f);
+            return Ray((b - a) * uniform(-1, 1) + (c - a) * uniform(-1, 1) + point(1e-6f), origin);
+        }
+        Vec3f origin = point(3) + Vec3f(0, 2, 0);
+        return Ray(c - origin, origin);
+    }
+
+    Group* root = nullptr;
+    long calls = 0;  // to the triangles' tests
+
+private:
+    Triangle* triangle(Vec3f a, Vec3f b, Vec3f c) {
+        return scene.make<CountedTriangle>(a, b, c, scene.material(Vec3f(uniform(0, 1), uniform(0, 1), uniform(0, 1))),
+                                           calls);
+    }
+
+    std::mt19937& rng;
+    Scene scene;
+    std::vector<Triangle*> triangles;
+};
+
+}  // namespace
+
+TEST(GridWalkProperty, CellHierarchiesAnswerAsTheWholeCellLists) {
+    std::mt19937 rng(77);
+    CrowdedScene crowded(rng);
+    std::unique_ptr<Grid> grid(Grid::make(crowded.root, 10, 10, 10));
+    long callsWhole = 0, callsThrough = 0;
+    for (int n = 0; n < 6000 && !HasFailure(); ++n) {
+        SCOPED_TRACE(testing::Message() << "ray " << n);
+        Ray ray = crowded.ray(n % 3);
+        float tmin = n % 4 == 0 ? -std::numeric_limits<float>::infinity() : n % 4 == 1 ? 0.5f : 0;
+        for (bool skip : kBothWalks) {
+            grid->skipRepeatedAsks = skip;
+            grid->askThroughCellHierarchies = false;
+            long before = crowded.calls;
+            Answer whole = ask(*grid, ray, tmin);
+            callsWhole += crowded.calls - before;
+            grid->askThroughCellHierarchies = true;
+            before = crowded.calls;
+            Answer through = ask(*grid, ray, tmin);
+            callsThrough += crowded.calls - before;
+            EXPECT_EQ(through.hit, whole.hit);
+            EXPECT_TRUE(sameBits(through.h.getT(), whole.h.getT()));
+            expectEqual(through.h.getNormal(), whole.h.getNormal());
+            EXPECT_EQ(through.h.getMaterial(), whole.h.getMaterial());
+            EXPECT_EQ(through.intersections, whole.intersections);
+            EXPECT_EQ(through.traversed, whole.traversed);
+        }
+    }
+    // The comparison means something only if the hierarchies left many
+    // triangles unasked.
+    EXPECT_LT(callsThrough * 3, callsWhole * 2);
 }

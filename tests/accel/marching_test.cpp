@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -178,3 +179,17 @@ TEST(MarchingInfo, CalculateTNextMeasuresFromThePointToTheNextBoundaries) {
     EXPECT_EQ(mi.getT(), 0.25f);
     expectEqual(mi.getN(), Vec3f(0, -1, 0));
 }
+
+namespace {
+
+// The step's tie test in float decides as the comparison in double does, for
+// every float from 0 up to well past the tolerance.
+TEST(MarchingInfoTest, StepTieInFloatIsTheToleranceInDouble) {
+    for (float x = 0.00005f; x < 0.0002f; x = std::nextafter(x, 1.0f)) {
+        ASSERT_EQ(x < MarchingInfo::STEP_TIE, static_cast<double>(x) < MarchingInfo::EPSILON) << x;
+    }
+    EXPECT_TRUE(0.0f < MarchingInfo::STEP_TIE);
+    EXPECT_FALSE(std::numeric_limits<float>::quiet_NaN() < MarchingInfo::STEP_TIE);
+}
+
+}  // namespace

@@ -28,29 +28,35 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// Prunes a node when the ray's parameter interval through its box misses
+// Prunes a child when the ray's parameter interval through its box misses
 // (tmin, hit t): right in exact arithmetic, wrong for the rounded test.
 struct PruneByParameter {
-    double provenSine(const HierarchyNode& node, const LineQuery& line, const Hit& h, float tmin) const {
-        double enter = -std::numeric_limits<double>::infinity(), exit = std::numeric_limits<double>::infinity();
-        for (int k = 0; k < 3; ++k) {
-            if (line.direction[k] == 0) continue;
-            double t1 = (node.lo[k] - line.origin[k]) / line.direction[k];
-            double t2 = (node.hi[k] - line.origin[k]) / line.direction[k];
-            enter = std::max(enter, std::min(t1, t2));
-            exit = std::min(exit, std::max(t1, t2));
+    unsigned rejectedLanes(const WideNode& node, const NodeRay&, const Ray& r, const Hit& h, float tmin) const {
+        unsigned rejected = 0;
+        for (int l = 0; l < kNodeWidth; ++l) {
+            double enter = -std::numeric_limits<double>::infinity(), exit = std::numeric_limits<double>::infinity();
+            const Vec3f& o = r.getOrigin();
+            const Vec3f& d = r.getDirection();
+            const double origin[3] = {o.x(), o.y(), o.z()}, direction[3] = {d.x(), d.y(), d.z()};
+            for (int k = 0; k < 3; ++k) {
+                if (direction[k] == 0) continue;
+                double t1 = (node.lo[k][l] - origin[k]) / direction[k];
+                double t2 = (node.hi[k][l] - origin[k]) / direction[k];
+                enter = std::max(enter, std::min(t1, t2));
+                exit = std::min(exit, std::max(t1, t2));
+            }
+            if (enter > exit || exit <= tmin || enter >= h.getT()) rejected |= 1u << l;
         }
-        bool outside = enter > exit || exit <= tmin || enter >= h.getT();
-        return outside ? 0 : std::numeric_limits<double>::infinity();
+        return rejected & node.usedLanes;
     }
 };
 
-// Counts the nodes the product's proof settles, to show that it prunes.
+// Counts the children the product's proof settles, to show that it prunes.
 struct CountingProof {
-    double provenSine(const HierarchyNode& node, const LineQuery& line, const Hit& h, float tmin) const {
-        double s = LineBoundProof().provenSine(node, line, h, tmin);
-        if (s < std::numeric_limits<double>::infinity()) ++settled;
-        return s;
+    unsigned rejectedLanes(const WideNode& node, const NodeRay& ray, const Ray& r, const Hit& h, float tmin) const {
+        unsigned rejected = LineBoundProof().rejectedLanes(node, ray, r, h, tmin);
+        settled += __builtin_popcount(rejected);
+        return rejected;
     }
     mutable long settled = 0;
 };

@@ -1,0 +1,121 @@
+// A group's member hierarchy on the bench blobs (bench/scenes), one thread:
+// the bench scenes' camera rays (256 x 256) and the shadow rays from their
+// hits towards the light, asked of the group through its hierarchy and
+// through the plain loop in turn. Prints per ray the node tests (children
+// whose bound was evaluated), the leaf members gathered and asked, the share
+// of rays on the slow path (the plain loop), and the time per query of each
+// way with their ratio; both ways must agree on every hit.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "camera/PerspectiveCamera.h"
+#include "geometry/Group.h"
+#include "geometry/Triangle.h"
+#include "geometry/member_hierarchy.h"
+#include "scene/scene_parser.h"
+#include "scene/obj_reader.h"
+#include "stats/raytracing_stats.h"
+
+namespace {
+
+struct Tally {
+    long slow = 0, nodeTests = 0, leafMembers = 0;
+};
+
+// The counters of one query kind, as the walk reports them.
+struct Counting {
+    Tally& tally;
+    void slowPath() { ++tally.slow; }
+    void nodeTests(int n) { tally.nodeTests += n; }
+    void leafMembers(int n) { tally.leafMembers += n; }
+};
+
+struct Mesh {
+    std::vector<std::unique_ptr<Triangle>> triangles;
+    std::vector<Object3D*> members;
+};
+
+Mesh readMesh(const std::string& name) {
+    Mesh mesh;
+    ObjReader reader(name.c_str(), SourcePosition{"bench", 1, 1});
+    reader.readTriangles([&](const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+        mesh.triangles.push_back(std::make_unique<Triangle>(a, b, c, nullptr));
+        mesh.members.push_back(mesh.triangles.back().get());
+    });
+    return mesh;
+}
+
+struct Query {
+    Ray ray;
+    float tmin;
+};
+
+// The camera of the bench scenes, and a shadow ray from each hit towards the
+// directional light (tmin as the renderers give it).
+std::vector<Query> benchQueries(const std::vector<Object3D*>& members, int resolution) {
+    PerspectiveCamera camera(Vec3f(0, 0.3f, 4), Vec3f(0, -0.075f, -1), Vec3f(0, 1, -0.075f),
+                             DegreesToRadians(40));
+    Vec3f towardsLight(0.5f, 0.6f, 0.7f);
+    towardsLight.Normalize();
+    std::vector<Query> queries;
+    for (int j = 0; j < resolution; ++j) {
+        for (int i = 0; i < resolution; ++i) {
+            Ray ray = camera.generateRay(Vec2f((i + 0.5f) / resolution, (j + 0.5f) / resolution));
+            queries.push_back({ray, 0});
+            Hit hit;
+            if (askInOrder(members, ray, hit, 0)) queries.push_back({Ray(towardsLight, hit.getIntersectionPoint()), 1e-4f});
+        }
+    }
+    return queries;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void report(const char* obj, int resolution) {
+    const std::string path = std::string(RT_SOURCE_DIR) + "/bench/scenes/" + obj;
+    Mesh mesh = readMesh(path);
+    std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(mesh.members);
+    if (tree == nullptr) {
+        std::printf("%s: no hierarchy\n", obj);
+        return;
+    }
+    std::vector<Query> queries = benchQueries(mesh.members, resolution);
+    Tally tally;
+    std::vector<float> fastT, plainT;
+    auto start = std::chrono::steady_clock::now();
+    for (const Query& q : queries) {
+        Hit hit;
+        tree->intersect(mesh.members, q.ray, hit, q.tmin, LineBoundProof(), Counting{tally});
+        fastT.push_back(hit.getT());
+    }
+    double fastSeconds = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    for (const Query& q : queries) {
+        Hit hit;
+        askInOrder(mesh.members, q.ray, hit, q.tmin);
+        plainT.push_back(hit.getT());
+    }
+    double plainSeconds = secondsSince(start);
+    const double n = static_cast<double>(queries.size());
+    std::printf("%-16s %zu rays: %.1f node tests, %.1f leaf members per ray, %.2f %% on the slow path\n", obj,
+                queries.size(), tally.nodeTests / n, tally.leafMembers / n, 100 * tally.slow / n);
+    std::printf("%-16s %.0f ns per query through the hierarchy, %.0f ns plainly (%.1fx); answers agree: %s\n", "",
+                1e9 * fastSeconds / n, 1e9 * plainSeconds / n, plainSeconds / fastSeconds,
+                std::memcmp(fastT.data(), plainT.data(), fastT.size() * sizeof(float)) == 0 ? "yes" : "NO");
+}
+
+}  // namespace
+
+int main() {
+    report("blob_5120.obj", 256);
+    report("blob_81920.obj", 128);
+    return 0;
+}
