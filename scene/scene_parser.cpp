@@ -15,6 +15,7 @@
 #include "camera/PerspectiveCamera.h"
 #include "camera/camera_frame.h"
 #include "geometry/Group.h"
+#include "scene/mesh_materials.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"
 
