@@ -35,6 +35,10 @@ struct StageTraits {
 
     // Rendering: silhouette's depth image and depthShading.
     float depthLo, depthHi;  // distance shown white, distance shown black
+
+    // The renderer bounds every group (its grid needs the bounds), so a mesh
+    // without faces is refused where the scene names it.
+    bool boundsEveryGroup;
 };
 
 const StageTraits& traitsOf(Stage stage);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,89 @@ Run runProgram(const std::string& program, const std::string& scene, const std::
     std::ofstream(directory / (program == "voxel" ? "scenelist.txt" : "scene_list.txt"))
         << "RENDER " << scene << " out.tga\n";
     Run run = runProcess({(kPrograms / program).string()}, directory);
+    fs::remove_all(directory);
+    return run;
+}
+
+// The bench mesh `mesh` rewritten beside a copy of `scene` in `directory`:
+// with a vertex normal per vertex (the mean of its faces' normals) and faces
+// "a//a", all in one MTL material; with `textured` also spherical texture
+// coordinates ("a/a/a") and a 256 x 256 TGA texture on the material. The
+// scene's mesh section asks for the materials.
+void writeMaterialledMesh(const fs::path& directory, const std::string& scene, const std::string& mesh,
+                          bool textured) {
+    std::vector<float> v;
+    std::vector<int> f;
+    {
+        std::ifstream in(kScenes / mesh);
+        std::string keyword;
+        while (in >> keyword) {
+            if (keyword == "v") {
+                float x, y, z;
+                in >> x >> y >> z;
+                v.insert(v.end(), {x, y, z});
+            } else if (keyword == "f") {
+                int a, b, c;
+                in >> a >> b >> c;
+                f.insert(f.end(), {a - 1, b - 1, c - 1});
+            }
+        }
+    }
+    std::vector<float> n(v.size(), 0.0f);
+    for (std::size_t i = 0; i < f.size(); i += 3) {
+        const float* a = &v[3 * f[i]];
+        const float* b = &v[3 * f[i + 1]];
+        const float* c = &v[3 * f[i + 2]];
+        const float e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float g[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+        const float cross[3] = {e[1] * g[2] - e[2] * g[1], e[2] * g[0] - e[0] * g[2], e[0] * g[1] - e[1] * g[0]};
+        for (int k = 0; k < 3; ++k)
+            for (int d = 0; d < 3; ++d) n[3 * f[i + k] + d] += cross[d];
+    }
+    std::ofstream out(directory / mesh);
+    out << "mtllib bench.mtl\nusemtl skin\n";
+    for (std::size_t i = 0; i < v.size(); i += 3) out << "v " << v[i] << ' ' << v[i + 1] << ' ' << v[i + 2] << '\n';
+    for (std::size_t i = 0; i < v.size(); i += 3) {
+        const float length = std::sqrt(n[i] * n[i] + n[i + 1] * n[i + 1] + n[i + 2] * n[i + 2]);
+        out << "vn " << n[i] / length << ' ' << n[i + 1] / length << ' ' << n[i + 2] / length << '\n';
+        if (textured)
+            out << "vt " << std::atan2(v[i + 2], v[i]) / 6.2831853f + 0.5f << ' '
+                << std::asin(std::max(-1.0f, std::min(1.0f, v[i + 1]))) / 3.1415927f + 0.5f << '\n';
+    }
+    for (std::size_t i = 0; i < f.size(); i += 3) {
+        out << 'f';
+        for (int k = 0; k < 3; ++k) out << ' ' << f[i + k] + 1 << (textured ? "/" : "//") << f[i + k] + 1;
+        out << '\n';
+    }
+    std::ofstream mtl(directory / "bench.mtl");
+    mtl << "newmtl skin\nKd 0.7 0.75 0.3\n" << (textured ? "map_Kd bench.tga\n" : "");
+    if (textured) {
+        std::ofstream tga(directory / "bench.tga", std::ios::binary);
+        const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 24, 0};
+        tga.write(reinterpret_cast<const char*>(header), sizeof header);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const char texel[3] = {char(x), char(y), char(((x / 32 + y / 32) % 2) * 255)};
+                tga.write(texel, 3);
+            }
+    }
+    std::ifstream in(kScenes / scene);
+    std::ofstream rewritten(directory / scene);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t brace = line.find(mesh + " }");
+        if (brace != std::string::npos) line.replace(brace, mesh.size() + 2, mesh + " use_mtl }");
+        rewritten << line << '\n';
+    }
+}
+
+// lumen on the bench scene with its mesh materialled as writeMaterialledMesh makes it.
+Run runMaterialled(const std::string& scene, const std::string& mesh, bool textured) {
+    fs::path directory = fs::temp_directory_path() / ("rt_bench_materialled_" + scene);
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    writeMaterialledMesh(directory, scene, mesh, textured);
+    std::ofstream(directory / "scene_list.txt") << "RENDER " << scene << " out.tga\n";
+    Run run = runProcess({(kPrograms / "lumen").string()}, directory);
     fs::remove_all(directory);
     return run;
 }
@@ -145,8 +229,12 @@ int main() {
             &voxel80kTransformedRuns, &voxel80kRuns);
     compare("voxel 5,120 inside a Transform vs without",
             program("voxel", "voxel_blob_5120_transformed.txt", "blob_5120.obj"), voxel5k, 4, 1.5);
-    compare("lumen 81,920 vs voxel 81,920", program("lumen", "lumen_blob_81920.txt", "blob_81920.obj"), voxel80k, 4,
-            2);
+    const auto lumen80k = program("lumen", "lumen_blob_81920.txt", "blob_81920.obj");
+    compare("lumen 81,920 vs voxel 81,920", lumen80k, voxel80k, 4, 2);
+    compare("lumen 81,920 with vn and one MTL material vs without",
+            [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", false); }, lumen80k, 1.05, 1.05);
+    compare("lumen 81,920 with vn, vt and a texture vs without",
+            [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", true); }, lumen80k, 1.15, 1.15);
     compare("shapes 81,920 vs voxel 81,920", program("shapes", "shapes_blob_81920.txt", "blob_81920.obj"), voxel80k,
             4, 2);
     compare("voxel growth, 1,280 to 81,920 triangles", voxel80k, program("voxel", "voxel_blob_1280.txt", "blob_1280.obj"),

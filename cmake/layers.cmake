@@ -8,12 +8,12 @@
 #
 #   base       checks, the stage table, files, threads
 #   math       vectors, matrices
-#   image      the image buffer and its files
+#   image      the image buffer and its files, textures
 #   ifs        chaosplot's iterated function system
 #   stats      the statistics counters and the per-worker render context
 #   ray        the ray and the record of its hit, which cameras make, objects
 #              fill and materials shade
-#   shading    materials and lights
+#   shading    materials (a textured one among them) and lights
 #   geometry   the objects; those built from a colour make their own material
 #   camera     the cameras
 #   accel      the grid and its walk
@@ -27,10 +27,10 @@ set(RT_ALLOWED_image base math)
 set(RT_ALLOWED_ifs base math image)
 set(RT_ALLOWED_stats base math)
 set(RT_ALLOWED_ray base math)
-set(RT_ALLOWED_shading base math ray)
-set(RT_ALLOWED_geometry base math stats ray shading)
+set(RT_ALLOWED_shading base math image ray)
+set(RT_ALLOWED_geometry base math image stats ray shading)
 set(RT_ALLOWED_camera base math ray)
-set(RT_ALLOWED_accel base math stats ray shading geometry)
-set(RT_ALLOWED_scene base math stats ray shading geometry camera accel)
-set(RT_ALLOWED_preview base math stats ray shading geometry camera accel scene)
+set(RT_ALLOWED_accel base math image stats ray shading geometry)
+set(RT_ALLOWED_scene base math image stats ray shading geometry camera accel)
+set(RT_ALLOWED_preview base math image stats ray shading geometry camera accel scene)
 set(RT_ALLOWED_programs base math image ifs stats ray shading geometry camera accel scene preview)

@@ -35,7 +35,13 @@ bool Transform::intersect(const Ray& r, Hit& h, float tmin) {
     Vec3f normal = h.getNormal();
     inverseTranspose.TransformDirection(normal);
     normal.Normalize();
-    h.set(h.getT(), h.getMaterial(), normal, r);
+    Vec3f shading;
+    if (h.hasShadingNormal()) {
+        shading = h.getShadingNormal();
+        inverseTranspose.TransformDirection(shading);
+        shading.Normalize();
+    }
+    h.transformTo(normal, shading, r);
     return true;
 }
 

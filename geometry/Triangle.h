@@ -2,6 +2,7 @@
 
 #include "geometry/Object3D.h"
 #include "geometry/owned_color_material.h"
+#include "geometry/triangle_corners.h"
 
 class Triangle : public Object3D {
 public:
@@ -33,11 +34,21 @@ public:
     // Corner i (0, 1, 2) in the order given.
     const Vec3f& corner(int i) const { return verts[i]; }
 
+    // Normals and texture coordinates of the corners, borrowed from the
+    // mesh's owner; null (the default) for a triangle without them.
+    void setCorners(const TriangleCorners* c) { corners = c; }
+    const TriangleCorners* getCorners() const { return corners; }
+
 private:
-    // The accepted hit at parameter t, beta and gamma.
-    void recordHit(Hit& h, float t, float, float, const Ray& ray) const { h.set(t, material, normal, ray); }
+    // The accepted hit at parameter t, beta and gamma: the face normal and
+    // what the corners add there.
+    void recordHit(Hit& h, float t, float beta, float gamma, const Ray& ray) const {
+        h.set(t, material, normal, ray);
+        if (corners != nullptr) corners->addTo(h, beta, gamma);
+    }
 
     Vec3f verts[3];
     Vec3f normal;
+    const TriangleCorners* corners = nullptr;
     OwnedColorMaterial colorMaterial;
 };

@@ -1,20 +1,14 @@
 #include "ifs/chaosplot_options.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "base/check.h"
 #include "image/image.h"
-#include "image/picture_file.h"
 
 namespace {
 
@@ -81,28 +75,6 @@ int intArgument(int argc, char** argv, int& i, Option option) {
     return static_cast<int>(value);
 }
 
-// Why writing `name` (a picture name) would fail, or "" when it would not:
-// the file written is the one a link points to, replaced through a
-// temporary file in its folder.
-std::string whyNotWritable(const char* name) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path target = fs::canonical(name, error);
-    if (error) target = name;
-    struct stat status;
-    if (stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return "cannot write " + quoted(name) + ": it is a folder";
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    if (stat(folder.c_str(), &status) != 0)
-        return "cannot write " + quoted(name) + ": folder " + quoted(folder.c_str()) + ": " + std::strerror(errno);
-    if (!S_ISDIR(status.st_mode))
-        return "cannot write " + quoted(name) + ": " + quoted(folder.c_str()) + " is not a folder";
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return "cannot write " + quoted(name) + ": folder " + quoted(folder.c_str()) + ": " + std::strerror(errno);
-    return "";
-}
-
 }  // namespace
 
 ChaosplotOptions parseOptions(int argc, char** argv) {
@@ -150,20 +122,7 @@ void checkOptions(const ChaosplotOptions& options) {
     CHECK_INPUT_LIMIT(options.points, MAX_POINTS, check::Argument{options.pointsArgument}, "points");
 }
 
-// The writer's checks make the report: an image without pixels is handed to
-// it under the name, which it refuses as it would refuse the final image.
-// (Should the name pass after all, the empty image is replaced at the end.)
 void checkOutput(const ChaosplotOptions& options) {
-    std::string why;
-    if (options.output == NULL) {
-        check::inputError(check::Program{}, "no output image: -output <name.tga> is missing");
-    } else if (!isPictureName(options.output)) {
-        check::inputError(check::Argument{options.outputArgument},
-                          "the image name " + quoted(options.output) + " does not end in .tga, .png or .ppm");
-    } else if (!(why = whyNotWritable(options.output)).empty()) {
-        check::inputError(check::Argument{options.outputArgument}, why);
-    } else {
-        return;
-    }
-    Image(0, 0).SavePicture(options.output);
+    Image::CheckPictureName(options.output, {check::Argument{options.outputArgument}, check::Program{},
+                                             "no output image: -output <name.tga> is missing"});
 }

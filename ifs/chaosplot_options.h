@@ -36,5 +36,7 @@ void checkOptions(const ChaosplotOptions& options);
 
 // Refuses an output name that the final write would refuse (none given, not
 // ending in ".tga", ".png" or ".ppm", its folder missing or not writable, a
-// folder by that name) before the render, with the writer's own report.
+// folder by that name) before the render, with the writer's own check: a
+// missing name is said for the run, a wrong suffix at its argument, a folder
+// that takes no file on a line naming the file.
 void checkOutput(const ChaosplotOptions& options);

@@ -47,17 +47,30 @@ void checkPixelBytesPresent(FILE* file, int width, int height) {
     for (unsigned long long i = 0; i < needed; i++) ReadByte(file);
 }
 
-// Every save and load first checks the name and its suffix (case-sensitive).
-void checkFileName(const char* filename, const char* suffix) {
-    CHECK(filename != NULL);
+// Where a writer's own name came from: the name itself, as a whole file.
+Image::NameSource nameItself(const char* filename) {
+    return {SourcePosition{filename}, check::Program{}, "no image file name"};
+}
+
+// Every save first checks the name and its suffix (case-sensitive): a name
+// that does not end in `suffix` is refused where `source` puts it, saying that
+// it must end in `takes`.
+void checkFileName(const char* filename, const char* suffix, const char* takes, const Image::NameSource& source) {
+    CHECK_INPUT(filename != NULL, source.missingAt, source.missing);
     const char* ext = fileExtension(filename);
+    const auto rule = [takes] { return std::string("an image file name must end in ") + takes; };
     if (!std::strcmp(suffix, ".ppm")) {
-        CHECK(!strcmp(ext,".ppm"));
+        CHECK_INPUT(!strcmp(ext,".ppm"), source.at, rule());
     } else if (!std::strcmp(suffix, ".png")) {
-        CHECK(!strcmp(ext,".png"));
+        CHECK_INPUT(!strcmp(ext,".png"), source.at, rule());
     } else {
-        CHECK(!strcmp(ext,".tga"));
+        CHECK_INPUT(!strcmp(ext,".tga"), source.at, rule());
     }
+}
+
+// A writer called by its own name takes only its own suffix.
+void checkWriterName(const char* filename, const char* suffix) {
+    checkFileName(filename, suffix, (std::string("\"") + suffix + "\"").c_str(), nameItself(filename));
 }
 
 // The suffix of a picture name that one of the writers takes, else ".tga",
@@ -138,7 +151,7 @@ unsigned char ReadByte(FILE* file) {
 // PPM
 
 void Image::SavePPM(const char* filename) const {
-    checkFileName(filename, ".ppm");
+    checkWriterName(filename, ".ppm");
     ReplacedFile output(filename);
     FILE* file = output.stream();
     std::fprintf(file, "P6\n");
@@ -184,7 +197,7 @@ std::unique_ptr<Image> Image::LoadPPM(const char* filename, const SourcePosition
 // TGA
 
 void Image::SaveTGA(const char* filename) const {
-    checkFileName(filename, ".tga");
+    checkWriterName(filename, ".tga");
     CHECK(width <= 65535 && height <= 65535);  // the header holds 16-bit sizes
     ReplacedFile output(filename);
     FILE* file = output.stream();
@@ -213,7 +226,7 @@ void Image::SaveTGA(const char* filename) const {
 // PNG
 
 void Image::SavePNG(const char* filename) const {
-    checkFileName(filename, ".png");
+    checkWriterName(filename, ".png");
     ReplacedFile output(filename);
     WritePNG(*this, output.stream());
     output.commit();
@@ -233,10 +246,10 @@ void Image::SavePicture(const char* filename) const {
     }
 }
 
-void Image::CheckPictureName(const char* filename) {
-    if (filename != NULL && !isPictureName(filename))
-        check::inputError(SourcePosition{filename}, std::string("an image file name must end in ") + PICTURE_SUFFIXES);
-    checkFileName(filename, writerSuffix(filename));
+void Image::CheckPictureName(const char* filename) { CheckPictureName(filename, nameItself(filename)); }
+
+void Image::CheckPictureName(const char* filename, const NameSource& source) {
+    checkFileName(filename, writerSuffix(filename), PICTURE_SUFFIXES, source);
     ReplacedFile probe(filename);  // removed again: creating it is the writer's test of the folder
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "base/source_position.h"
 #include "math/vectors.h"
@@ -59,11 +60,23 @@ public:
     // other name is refused as SaveTGA refuses it.
     void SavePicture(const char* filename) const;
 
+    // Where a picture name came from, for the line before a check that
+    // refuses it: the name's own place, and the place and words for a name
+    // that is missing (null). By default the name itself, as a whole file.
+    struct NameSource {
+        check::Place at;
+        check::Place missingAt;
+        std::string missing;
+    };
+
     // The checks SavePicture makes on its name and folder, made before the
     // work whose result it will write: the suffix, and that a temporary file
-    // can be created (it is removed again at once). Each refusal is a line
-    // naming the file, then the writer's own check.
+    // can be created (it is removed again at once). Each refusal is one line,
+    // then the writer's own check: a name without one of the three suffixes
+    // or a missing name is said where `source` puts it, a folder that takes
+    // no file on a line naming the file.
     static void CheckPictureName(const char* filename);
+    static void CheckPictureName(const char* filename, const NameSource& source);
 
     // Read exactly the variants the writers produce.
     // `namedAt`, where known, is where the name was written, for the line

@@ -124,8 +124,17 @@ void Plane::paint() {
 void Triangle::paint() {
     useMaterial(material);
     glBegin(GL_TRIANGLES);
-    glNormal3f(normal.x(), normal.y(), normal.z());
-    for (const Vec3f& corner : verts) vertex(corner);
+    if (corners != nullptr && corners->hasNormals) {
+        // A mesh face with corner normals is drawn smooth.
+        for (int i = 0; i < 3; ++i) {
+            const Vec3f& n = corners->normals[i];
+            glNormal3f(n.x(), n.y(), n.z());
+            vertex(verts[i]);
+        }
+    } else {
+        glNormal3f(normal.x(), normal.y(), normal.z());
+        for (const Vec3f& corner : verts) vertex(corner);
+    }
     glEnd();
 }
 

@@ -22,7 +22,7 @@ RayTracer::RayTracer(SceneParser* s, int b, float w, bool shadows)
 
 Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float indexOfRefraction, Hit& hit) const {
     const Material* material = hit.getMaterial();
-    Vec3f color = material->flatColor() * theScene->getAmbientLight();
+    Vec3f color = material->colorAt(hit) * theScene->getAmbientLight();
     addDirectLight(ray, hit, color);
 
     // The weight guards the recursion, not the contribution: a ray that is
@@ -32,8 +32,10 @@ Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float index
         Vec3f v = ray.getDirection();
         v.Negate();
         float ratio = indexOfRefraction / material->getIndex();
-        Vec3f n = hit.getNormal();
-        if (v.Dot3(n) < 0) {  // arriving from inside the surface
+        // The face normal says which side the ray arrives from; the shading
+        // normal, on the face normal's side, bends the new rays.
+        Vec3f n = hit.getShadingNormal();
+        if (v.Dot3(hit.getNormal()) < 0) {  // arriving from inside the surface
             n.Negate();
             ratio = 1 / ratio;
         }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "base/check.h"
+#include "base/source_position.h"
 #include "base/text_input.h"
 #include "camera/Camera.h"
 #include "programs/entry_check.h"
@@ -21,7 +22,10 @@ namespace {
 // checked here, nested groups by their own setBounds.
 void startStatistics(SceneParser* theScene, const DriverConfig& config) {
     Group* group = theScene->getGroup();
-    CHECK(group->getNumObjects() > 0);
+    const SourcePosition groupAt =
+        group->sourcePosition().known() ? group->sourcePosition() : SourcePosition{theScene->getSourceName()};
+    CHECK_INPUT(group->getNumObjects() > 0, groupAt,
+                "the root Group has no objects: the statistics need the box around them");
     group->setBounds();
     const BoundingBox box = group->getBoundingBox();
     const int cells = config.gridDimension;

@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
     checkOptions(options);
     IFS ifs(options.input);
     checkOutput(options);  // before the work, after the description's reports
-    Image::CheckPictureName(options.output);  // and what the writer alone would refuse
     Image image(options.width, options.height);
     ifs.render(image, static_cast<int>(options.points), options.iters, threads);
     image.SavePicture(options.output);

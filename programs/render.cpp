@@ -5,6 +5,7 @@
 
 #include "accel/Grid.h"
 #include "base/check.h"
+#include "base/source_position.h"
 #include "base/stage.h"
 #include "camera/Camera.h"
 #include "camera/image_plane.h"
@@ -43,8 +44,9 @@ void checkPictureSize(SceneParser* theScene, const PictureSettings& picture) {
 }
 
 void checkRenderable(SceneParser* theScene) {
-    CHECK(theScene->getCamera() != nullptr);
-    CHECK(theScene->getGroup() != nullptr);
+    const SourcePosition sceneFile{theScene->getSourceName()};
+    CHECK_INPUT(theScene->getCamera() != nullptr, sceneFile, "the scene has no camera to render through");
+    CHECK_INPUT(theScene->getGroup() != nullptr, sceneFile, "the scene has no Group to render");
 }
 
 void printSceneColor(const char* label, const Vec3f& color) {
@@ -66,9 +68,9 @@ Vec3f normalShading(const Ray&, Hit* h, SceneParser*, float) {
 }
 
 Vec3f diffuseShading(const Ray&, Hit* h, SceneParser* theScene, float) {
-    const Vec3f diffuse = h->getMaterial()->flatColor();
+    const Vec3f diffuse = h->getMaterial()->colorAt(*h);
     const Vec3f point = h->getIntersectionPoint();
-    const Vec3f normal = h->getNormal();
+    const Vec3f normal = h->getShadingNormal();
     Vec3f color = diffuse * theScene->getAmbientLight();
     for (int i = 0; i < theScene->getNumLights(); ++i) {
         Vec3f dir, col;
@@ -83,7 +85,7 @@ Vec3f diffuseShading(const Ray&, Hit* h, SceneParser* theScene, float) {
 Vec3f phongShading(const Ray& r, Hit* h, SceneParser* theScene, float) {
     const Material* material = h->getMaterial();
     const Vec3f point = h->getIntersectionPoint();
-    Vec3f color = material->flatColor() * theScene->getAmbientLight();
+    Vec3f color = material->colorAt(*h) * theScene->getAmbientLight();
     for (int i = 0; i < theScene->getNumLights(); ++i) {
         Vec3f dir, col;
         float distance;  // not used: no shadows here

@@ -31,8 +31,8 @@ Image render(const PictureSettings& picture, SceneParser* theScene, float t_min,
 // Refuses, at the camera's line in the scene, a picture size its lens cannot show.
 void checkPictureSize(SceneParser* theScene, const PictureSettings& picture);
 
-// Stops with a check report unless the scene has a camera and a root group,
-// which every driver renders through.
+// Refuses a scene without a camera or without a root group, which every
+// driver renders through: a line naming the scene file, then the check.
 void checkRenderable(SceneParser* theScene);
 
 // One line of the drivers' scene report: label, then "R: r, G: g, B: b".

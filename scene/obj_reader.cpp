@@ -10,6 +10,7 @@
 #include "base/out_of_memory.h"
 #include "base/text_input.h"
 #include "geometry/Triangle.h"
+#include "scene/obj_attributes.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ public:
     // A face corner: its vertex index as written (negative: counted back from
     // the latest vertex) and where it starts in the text.
     virtual void corner(long long written, std::size_t offset) = 0;
+    // A line that holds no record (a comment, "vn", "usemtl", ...): text[start, end).
+    virtual void statement(std::size_t start, std::size_t end) = 0;
 
 protected:
     ~ObjSink() = default;
@@ -164,12 +167,14 @@ private:
     // A statement other than a record: to the line end, continued lines
     // included, and a comment to its line end.
     void skipStatement() {
+        const std::size_t start = pos;
         bool inComment = false;
         while (!atEnd() && !isLineEnd(pos)) {
             inComment = inComment || text[pos] == '#';
             const std::size_t next = inComment ? pos : afterContinuation(pos);
             pos = next != pos ? next : pos + 1;
         }
+        sink.statement(start, pos);
         if (!atEnd()) ++pos;
     }
 
@@ -292,22 +297,35 @@ private:
 // indices, 4 bytes a corner. A corner holds its 1-based index, or 0 for an
 // index that can name no vertex; a face's first corner is stored as
 // -(index) - 1, which marks where each face starts.
+//
+// Beside them, where each corner is written (4 bytes a corner), for the
+// normals, texture coordinates and materials the other statements give,
+// which are read as they come.
 class MeshSink : public ObjSink {
 public:
-    MeshSink(std::vector<Vec3f>& vertices, std::vector<std::int32_t>& corners) : vertices(vertices), corners(corners) {}
+    MeshSink(const std::string& text, std::vector<Vec3f>& vertices, std::vector<std::int32_t>& corners,
+             ObjAttributes& attributes)
+        : text(text), vertices(vertices), corners(corners), attributes(attributes) {}
 
     void vertex(const Vec3f& point) override { vertices.push_back(point); }
-    void faceStart() override { firstOfFace = true; }
-    void corner(long long written, std::size_t) override {
+    void faceStart() override {
+        firstOfFace = true;
+        attributes.faceStart();
+    }
+    void corner(long long written, std::size_t offset) override {
         const long long index = written < 0 ? static_cast<long long>(vertices.size()) + 1 + written : written;
         const std::int32_t kept = index > 0 && index <= INT32_MAX ? static_cast<std::int32_t>(index) : 0;
         corners.push_back(firstOfFace ? -kept - 1 : kept);
+        attributes.corner(text, offset);
         firstOfFace = false;
     }
+    void statement(std::size_t start, std::size_t end) override { attributes.readStatement(text, start, end); }
 
 private:
+    const std::string& text;
     std::vector<Vec3f>& vertices;
     std::vector<std::int32_t>& corners;
+    ObjAttributes& attributes;
     bool firstOfFace = false;
 };
 
@@ -335,6 +353,7 @@ public:
     void corner(long long, std::size_t offset) override {
         if (seen++ == wanted) found = offset;
     }
+    void statement(std::size_t, std::size_t) override {}
 
     std::size_t offset() const { return found; }
 
@@ -364,6 +383,17 @@ void reportStrayCorner(const std::string& text, const char* name, std::size_t co
         at.report("vertex index " + shown + " names no vertex: the file has " + std::to_string(vcount) + " vertices");
 }
 
+// "UTF-16" or "UTF-32" for a text that starts with their byte-order mark
+// (either byte order), else null.
+const char* wideEncoding(const std::string& text) {
+    const auto startsWith = [&](const char* mark, std::size_t length) {
+        return text.size() >= length && text.compare(0, length, mark, length) == 0;
+    };
+    if (startsWith("\xFF\xFE\0\0", 4) || startsWith("\0\0\xFE\xFF", 4)) return "UTF-32";
+    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) return "UTF-16";
+    return nullptr;
+}
+
 // The heap bytes each triangle of a mesh takes once built: the object with
 // its allocation's header, and its pointers in the mesh's group and in the
 // scene's list of owned objects.
@@ -372,18 +402,24 @@ constexpr std::size_t kBuiltTriangleBytes = (sizeof(Triangle) + sizeof(std::size
 }  // namespace
 
 struct ObjReader::Statements {
+    explicit Statements(const char* name) : attributes(name) {}
+
     std::vector<Vec3f> vertices;
     std::vector<std::int32_t> corners;
+    ObjAttributes attributes;
 };
 
 ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
-    : filename(name), statements(std::make_unique<Statements>()) {
+    : filename(name), statements(std::make_unique<Statements>(filename.c_str())) {
     const std::string activity = "reading the mesh \"" + filename + "\"";
     const MemoryActivity reading(activity.c_str());
     const std::string text = readAllText(openInput(name, ".obj", "mesh", namedAt).get());
+    const char* wide = wideEncoding(text);
+    CHECK_INPUT(wide == nullptr, SourcePosition{filename.c_str()},
+                std::string("is ") + wide + " text; save it as UTF-8");
     std::vector<Vec3f>& vertices = statements->vertices;
     std::vector<std::int32_t>& corners = statements->corners;
-    MeshSink sink(vertices, corners);
+    MeshSink sink(text, vertices, corners, statements->attributes);
     ObjScanner(text, filename.c_str(), sink).scan();
     vertices.shrink_to_fit();
     corners.shrink_to_fit();
@@ -391,6 +427,7 @@ ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
     for (const std::int32_t stored : corners) faces += startsFace(stored);
     const std::size_t triangles = corners.size() - 2 * faces;
     checkCorners(text);  // the text is let go before the triangles are built
+    statements->attributes.finish(text);
     checkMeshFits(vertices.size(), triangles, namedAt);
     triangleCount = static_cast<int>(triangles);
 }
@@ -416,15 +453,30 @@ ObjReader::~ObjReader() = default;
 
 int ObjReader::getVertexCount() const { return static_cast<int>(statements->vertices.size()); }
 
+const ObjAttributes& ObjReader::attributes() const { return statements->attributes; }
+
 void ObjReader::readTriangles(const TriangleSink& addTriangle) const {
+    readTrianglesWithCorners([&](const Vec3f& a, const Vec3f& b, const Vec3f& c, const TriangleCorners*,
+                                 const ObjAttributes::Named*) { addTriangle(a, b, c); });
+}
+
+void ObjReader::readTrianglesWithCorners(const DetailedTriangleSink& addTriangle) const {
     const std::string activity = "building the mesh \"" + filename + "\"";
     const MemoryActivity building(activity.c_str());
     const std::vector<Vec3f>& vertices = statements->vertices;
     const std::vector<std::int32_t>& corners = statements->corners;
     const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[vertexIndexOf(corners[k]) - 1]; };
+    const ObjAttributes& attributes = statements->attributes;
+    std::size_t face = 0;
     forEachFace(corners, [&](std::size_t first, std::size_t end) {
+        const ObjAttributes::Named* material = attributes.materialOf(face++);
         // The fan (1, k, k + 1) over the polygon.
-        for (std::size_t k = first + 1; k + 1 < end; ++k) addTriangle(vertex(first), vertex(k), vertex(k + 1));
+        for (std::size_t k = first + 1; k + 1 < end; ++k) {
+            TriangleCorners extra;
+            attributes.fill(first, k, k + 1, extra);
+            addTriangle(vertex(first), vertex(k), vertex(k + 1),
+                        extra.hasNormals || extra.hasCoordinates ? &extra : nullptr, material);
+        }
     });
 }
 

@@ -2,12 +2,14 @@
 // Triangle meshes from Wavefront OBJ files, read as common OBJ loaders read
 // them: "v x y z" vertices (further numbers on the line, such as w or a
 // colour, are allowed and dropped) and "f" faces whose corners are "a",
-// "a/b", "a//c" or "a/b/c" (only the vertex index a is used), 1-based or, when
-// negative, counted back from the latest vertex; vertices may follow faces.
-// Comments ("#" to the line end), blank lines, CRLF or CR line ends and lines
-// continued by a backslash are allowed; every other statement (vt, vn, vp, o,
-// g, s, usemtl, mtllib, l, p, ...) is ignored. A face of n > 3 corners
-// becomes the fan of triangles (1, k, k + 1).
+// "a/b", "a//c" or "a/b/c", the vertex index a 1-based or, when negative,
+// counted back from the latest vertex; vertices may follow faces. The
+// corners' texture and normal numbers b and c, and the vt, vn, mtllib and
+// usemtl statements, are read by scene/obj_attributes.h. Comments ("#" to the
+// line end), blank lines, CRLF or CR line ends and lines continued by a
+// backslash are allowed; every other statement (vp, o, g, s, l, p, ...) is
+// ignored. A face of n > 3 corners becomes the fan of triangles (1, k, k + 1).
+// A file that starts with a UTF-16 or UTF-32 byte-order mark is refused.
 //
 // Records are read as the plain subset's character-by-character reader reads
 // them (see the scanner in obj_reader.cpp): a keyword may touch its number
@@ -28,10 +30,16 @@
 
 #include "base/source_position.h"
 #include "math/vectors.h"
+#include "scene/obj_attributes.h"
 
 class ObjReader {
 public:
     using TriangleSink = std::function<void(const Vec3f& a, const Vec3f& b, const Vec3f& c)>;
+    // Also what the triangle's corners carry (null when nothing) and the
+    // "usemtl" in force at its face (null before any).
+    using DetailedTriangleSink = std::function<void(const Vec3f& a, const Vec3f& b, const Vec3f& c,
+                                                    const TriangleCorners* corners,
+                                                    const ObjAttributes::Named* material)>;
 
     // Checks the ".obj" ending and reads the mesh. The name is opened as given,
     // relative to the working directory; `namedAt` is where the scene names it.
@@ -46,6 +54,10 @@ public:
     // Hands the corners of each triangle, in file order, to addTriangle. Every
     // face's vertex indices have been checked when the file was read.
     void readTriangles(const TriangleSink& addTriangle) const;
+    void readTrianglesWithCorners(const DetailedTriangleSink& addTriangle) const;
+
+    // The normals, texture coordinates and material statements of the file.
+    const ObjAttributes& attributes() const;
 
 private:
     struct Statements;

@@ -48,37 +48,30 @@ std::string SceneLexer::expected(const std::string& what, const char* found) con
 
 SourcePosition SceneLexer::nextAt() const { return in.at(in.skipSpace(in.offset())); }
 
-SourcePosition SceneLexer::badNumberAt(std::size_t offset, std::string& found) const {
+void SceneLexer::refuseNumber(std::size_t offset, const char* printed, const char* expectedWhat,
+                              const check::Site& site) const {
+    check::printOutput(printed);
     // The word the stream stopped in, or the next one if it stopped before a word.
     const std::string& text = in.text();
     const std::size_t from = in.skipSpace(offset);
     std::size_t start = std::max(from, in.skipSpace(in.offset()));
     while (start > from && !std::isspace(static_cast<unsigned char>(text[start - 1]))) --start;
-    found = in.found(start);
-    return in.at(start);
+    check::failInput(in.at(start), "expected " + std::string(expectedWhat) + " in " + section + ", found " + in.found(start),
+                     "0", site);
 }
 
 Vec3f SceneLexer::readVec3f() {
     float x, y, z;
     const std::size_t before = in.offset();
-    if (std::fscanf(in.stream(), "%f %f %f", &x, &y, &z) != 3) {
-        std::printf("Error trying to read 3 floats to make a Vec3f\n");
-        std::string found;
-        const SourcePosition at = badNumberAt(before, found);
-        CHECK_INPUT(0, at, std::string("expected three numbers in ") + section + ", found " + found);
-    }
+    if (std::fscanf(in.stream(), "%f %f %f", &x, &y, &z) != 3)
+        refuseNumber(before, "Error trying to read 3 floats to make a Vec3f\n", "three numbers");
     return Vec3f(x, y, z);
 }
 
 float SceneLexer::readFloat() {
     float answer;
     const std::size_t before = in.offset();
-    if (std::fscanf(in.stream(), "%f", &answer) != 1) {
-        std::printf("Error trying to read 1 float\n");
-        std::string found;
-        const SourcePosition at = badNumberAt(before, found);
-        CHECK_INPUT(0, at, std::string("expected a number in ") + section + ", found " + found);
-    }
+    if (std::fscanf(in.stream(), "%f", &answer) != 1) refuseNumber(before, "Error trying to read 1 float\n", "a number");
     return answer;
 }
 
@@ -87,12 +80,7 @@ float SceneLexer::readFloat() {
 int SceneLexer::readInt() {
     long long answer;
     const std::size_t before = in.offset();
-    if (std::fscanf(in.stream(), "%lld", &answer) != 1) {
-        std::printf("Error trying to read 1 int\n");
-        std::string found;
-        const SourcePosition at = badNumberAt(before, found);
-        CHECK_INPUT(0, at, std::string("expected an integer in ") + section + ", found " + found);
-    }
+    if (std::fscanf(in.stream(), "%lld", &answer) != 1) refuseNumber(before, "Error trying to read 1 int\n", "an integer");
     const std::size_t start = in.skipSpace(before);
     lastNumberAt = in.at(start);
     const bool fitsInInt = answer >= INT_MIN && answer <= INT_MAX;
@@ -102,7 +90,7 @@ int SceneLexer::readInt() {
 }
 
 void SceneLexer::unknownToken(const char* function, const char* kind, const char* token, const std::string& why) {
-    std::printf("Unknown token in %s: '%s'\n", function, token);
+    check::printOutput(("Unknown token in " + std::string(function) + ": '" + token + "'\n").c_str());
     lastTokenAt.report(expected(kind, token) + why);
     // The scene was not read, so the program must not report success.
     check::stop(1);

@@ -90,9 +90,12 @@ public:
 private:
     // Past white space and comments.
     void skipComments();
-    // The word the stream stopped in, for a number that could not be read
-    // from `offset` on: its position, and (quoted) its text.
-    SourcePosition badNumberAt(std::size_t offset, std::string& found) const;
+    // Stops on a number that could not be read from `offset` on: `printed` on
+    // standard output (the reader's old line), then "expected <what> in
+    // <section>, found <word>" at the word the stream stopped in, and the
+    // check "0", reported where the reader that called stands.
+    [[noreturn]] void refuseNumber(std::size_t offset, const char* printed, const char* expectedWhat,
+                                   const check::Site& site = check::Site::here()) const;
 
     TextStream in;
     SourcePosition lastTokenAt;

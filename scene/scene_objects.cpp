@@ -6,12 +6,15 @@
 
 #include "accel/Grid.h"
 #include "base/check.h"
+#include "base/file_suffix.h"
 #include "geometry/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
 #include "math/matrix.h"
+#include "scene/mesh_materials.h"
+#include "scene/named_file.h"
 #include "scene/obj_reader.h"
 #include "scene/scene_parser.h"
 
@@ -158,6 +161,24 @@ Triangle* SceneParser::parseTriangle(SceneLexer& in) {
     return createWithSurface(in, [&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
 }
 
+namespace {
+
+// Where the mesh named `filename` in the scene `sceneName` is read: as
+// written, or beside the scene when the working folder has nothing under
+// the name. Where neither has it, both places are named; where there is one
+// place (or the name's ending is wrong), the mesh reader says why.
+std::string meshPath(const char* filename, const std::string& sceneName, const SourcePosition& nameAt) {
+    if (!endsWith(filename, ".obj")) return filename;
+    const NamedFile located = locateNamedFile(filename, sceneName, false);
+    CHECK_INPUT(located.found() || located.tried.size() == 1, nameAt,
+                "cannot open \"" + std::string(filename) + "\": no such file, tried " + located.triedText());
+    return located.found() ? located.path : filename;
+}
+
+}  // namespace
+
+// "{" "obj_file" name ["use_mtl"] "}". With use_mtl the faces take the
+// mesh's own materials where it names them.
 Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
     const SceneLexer::Section reading(in, "TriangleMesh");
     char filename[MAX_PARSER_TOKEN_LENGTH];
@@ -165,12 +186,58 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
     in.expectToken("obj_file");
     in.getToken(filename, SceneLexer::Token::Name);
     const SourcePosition nameAt = in.tokenAt();
-    in.expectToken("}");
-    const ObjReader reader(filename, nameAt);
-    Group* mesh = keep(ownedObjects, std::make_unique<Group>(reader.getFaceCount()));
-    reader.readTriangles([&](const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-        mesh->addObject(
-            createWithSurface(in, [&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); }));
+    char token[MAX_PARSER_TOKEN_LENGTH];
+    in.getToken(token);
+    const bool useMtl = !strcmp(token, "use_mtl");
+    if (useMtl) in.getToken(token);
+    CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"}\"", token));
+
+    const std::string path = meshPath(filename, sourceName, nameAt);
+    const ObjReader reader(path.c_str(), nameAt);
+    const int faces = reader.getFaceCount();
+    if (faces == 0) {
+        CHECK_INPUT(!traits->boundsEveryGroup, nameAt,
+                    "the mesh \"" + path + "\" holds no faces, and an empty group has no bounds for the grid");
+        SourcePosition{path.c_str()}.report("holds no faces");
+    }
+    MeshMaterials* materials = nullptr;
+    if (useMtl) {
+        meshMaterials.push_back(std::make_unique<MeshMaterials>(path));
+        materials = meshMaterials.back().get();
+        for (const ObjAttributes::Named& library : reader.attributes().libraries())
+            materials->readLibrary(library.name, library.at);
+    }
+    Group* mesh = keep(ownedObjects, std::make_unique<Group>(faces));
+    TriangleCorners* corners = nullptr;  // one record per triangle, made for the first that needs one
+    int index = 0;
+    const ObjAttributes::Named* lastNamed = nullptr;
+    const MtlMaterial* entry = nullptr;
+    reader.readTrianglesWithCorners([&](const Vec3f& a, const Vec3f& b, const Vec3f& c,
+                                        const TriangleCorners* extra, const ObjAttributes::Named* named) {
+        if (materials != nullptr && named != lastNamed) {
+            lastNamed = named;
+            entry = named == nullptr ? nullptr : materials->find(named->name, named->at);
+        }
+        Triangle* triangle;
+        if (entry == nullptr)
+            triangle =
+                createWithSurface(in, [&](auto surface) { return std::make_unique<Triangle>(a, b, c, surface); });
+        else if (traits->colorMaterials)
+            triangle = keep(ownedObjects, std::make_unique<Triangle>(a, b, c, entry->diffuse));
+        else
+            triangle = keep(ownedObjects, std::make_unique<Triangle>(a, b, c, materials->materialOf(entry)));
+        // Texture coordinates matter only to a mesh's own materials.
+        if (extra != nullptr && (extra->hasNormals || materials != nullptr)) {
+            if (corners == nullptr) {
+                ownedCorners.push_back(std::make_unique<TriangleCorners[]>(faces));
+                corners = ownedCorners.back().get();
+            }
+            corners[index] = *extra;
+            corners[index].hasCoordinates = extra->hasCoordinates && materials != nullptr;
+            triangle->setCorners(&corners[index]);
+        }
+        mesh->addObject(triangle);
+        ++index;
     });
     return mesh;
 }

@@ -15,6 +15,7 @@
 #include "camera/PerspectiveCamera.h"
 #include "camera/camera_frame.h"
 #include "geometry/Group.h"
+#include "scene/mesh_materials.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"
 
@@ -69,7 +70,9 @@ void SceneParser::parseFile(SceneLexer& in) {
         } else if (traits->materialsSection && !strcmp(token, "Materials")) {
             parseMaterial(in);
         } else if (!strcmp(token, "Group")) {
+            const SourcePosition groupAt = in.tokenAt();
             group = parseGroup(in);
+            group->setSourcePosition(groupAt);
         } else {
             in.unknownToken("parseFile", "a section keyword", token,
                          keyword != nullptr ? std::string(" (") + traits->name + " " + keyword + ")" : "");
@@ -77,16 +80,32 @@ void SceneParser::parseFile(SceneLexer& in) {
     }
 }
 
+namespace {
+
+// The frame each camera section starts with: "{ center <v> direction <v> up <v>".
+// A mistake's check names the section reader that called.
+struct CameraFrame {
+    Vec3f center, direction, up;
+};
+
+CameraFrame readCameraFrame(SceneLexer& in, const check::Site& site = check::Site::here()) {
+    CameraFrame frame;
+    in.expectToken("{", site);
+    in.expectToken("center", site);
+    frame.center = in.readVec3f();
+    in.expectToken("direction", site);
+    frame.direction = in.readVec3f();
+    in.expectToken("up", site);
+    frame.up = in.readVec3f();
+    return frame;
+}
+
+}  // namespace
+
 Camera* SceneParser::parseOrthographicCamera(SceneLexer& in) {
     const SceneLexer::Section reading(in, "OrthographicCamera");
     const SourcePosition cameraAt = in.tokenAt();
-    in.expectToken("{");
-    in.expectToken("center");
-    const Vec3f center = in.readVec3f();
-    in.expectToken("direction");
-    const Vec3f direction = in.readVec3f();
-    in.expectToken("up");
-    const Vec3f up = in.readVec3f();
+    const auto [center, direction, up] = readCameraFrame(in);
     in.expectToken("size");
     const float size = in.readFloat();
     in.expectToken("}");
@@ -101,13 +120,7 @@ Camera* SceneParser::parseOrthographicCamera(SceneLexer& in) {
 Camera* SceneParser::parsePerspectiveCamera(SceneLexer& in) {
     const SceneLexer::Section reading(in, "PerspectiveCamera");
     const SourcePosition cameraAt = in.tokenAt();
-    in.expectToken("{");
-    in.expectToken("center");
-    const Vec3f center = in.readVec3f();
-    in.expectToken("direction");
-    const Vec3f direction = in.readVec3f();
-    in.expectToken("up");
-    const Vec3f up = in.readVec3f();
+    const auto [center, direction, up] = readCameraFrame(in);
     in.expectToken("angle");
     const float angle = in.readFloat();  // the full field of view in degrees
     in.expectToken("}");
@@ -140,7 +153,7 @@ void SceneParser::parseBackground(SceneLexer& in) {
         } else if (!strcmp(token, "ambientLight")) {
             ambient_light = in.readVec3f();
         } else {
-            std::printf("Unknown token in parseBackground: '%s'\n", token);
+            check::printOutput(("Unknown token in parseBackground: '" + std::string(token) + "'\n").c_str());
             CHECK_INPUT(0, in.tokenAt(), in.expected("\"color\", \"ambientLight\" or \"}\"", token));
         }
     }

@@ -13,12 +13,14 @@
 #include "base/stage.h"
 #include "camera/Camera.h"
 #include "geometry/Object3D.h"
+#include "geometry/triangle_corners.h"
 #include "math/vectors.h"
 #include "scene/scene_lexer.h"
 #include "shading/Material.h"
 #include "shading/light.h"
 
 class Grid;
+class MeshMaterials;
 class Group;
 class Plane;
 class Sphere;
@@ -125,6 +127,9 @@ private:
     std::vector<std::unique_ptr<Camera>> ownedCameras;
     std::vector<std::unique_ptr<Light>> ownedLights;
     std::vector<std::unique_ptr<Material>> ownedMaterials;
+    // The corner data of mesh triangles and the meshes' own materials.
+    std::vector<std::unique_ptr<TriangleCorners[]>> ownedCorners;
+    std::vector<std::unique_ptr<MeshMaterials>> meshMaterials;
 
     Group* group = nullptr;
     Camera* camera = nullptr;

@@ -19,6 +19,12 @@ public:
     // The colour one light contributes at the hit: no ambient term, no shadow test.
     virtual Vec3f shade(const Ray& ray, const Hit* hit, const Vec3f& dirToLight, const Vec3f& lightColor) const = 0;
     virtual void print() const = 0;
+    // The surface colour at the hit, which ambient light is multiplied
+    // with: flatColor(), unless the material varies over the surface.
+    virtual Vec3f colorAt(const Hit& hit) const {
+        (void)hit;
+        return flatColor();
+    }
 #ifdef RT_PREVIEW
     // Sets the OpenGL material for the preview (defined in preview/).
     virtual void glSetMaterial() const = 0;

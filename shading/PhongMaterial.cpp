@@ -24,7 +24,12 @@ PhongMaterial::PhongMaterial(const Vec3f& d, const Vec3f& s, float exponent, con
     : Material(d, t, r, index), specularColor(s), exponent(exponent) {}
 
 Vec3f PhongMaterial::shade(const Ray& ray, const Hit* hit, const Vec3f& dirToLight, const Vec3f& lightColor) const {
-    Vec3f normal = hit->getNormal();
+    return shadeWith(diffuseColor, ray, hit, dirToLight, lightColor);
+}
+
+Vec3f PhongMaterial::shadeWith(const Vec3f& diffuseColor, const Ray& ray, const Hit* hit, const Vec3f& dirToLight,
+                               const Vec3f& lightColor) const {
+    Vec3f normal = hit->getShadingNormal();
     float d = dirToLight.Dot3(normal);
     Vec3f diffuse = (diffuseColor * lightColor) * d;
 

@@ -17,6 +17,11 @@ public:
     void glSetMaterial() const override;
 #endif
 
+protected:
+    // The light from one light, with `diffuse` as the diffuse colour.
+    Vec3f shadeWith(const Vec3f& diffuse, const Ray& ray, const Hit* hit, const Vec3f& dirToLight,
+                    const Vec3f& lightColor) const;
+
 private:
     Vec3f specularColor;
     float exponent;

@@ -18,6 +18,7 @@ set -euo pipefail
 # without a display (its demo and its tests).
 packages=(cmake g++ make
           libpng-dev  # PNG images
+          libjpeg62-turbo-dev  # JPEG textures
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
           xvfb xdotool x11-apps)
 for purpose in "$@"; do

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,43 @@ TEST_F(ImageFiles, CheckPictureNameRefusesWhatTheWriterWouldWithALineNamingTheFi
     }
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"plain.txt"});
     EXPECT_EQ(failedCheck([] { Image::CheckPictureName(nullptr); }), "filename != NULL");
+}
+
+// A name from a command line is refused at its argument, a missing one in the
+// caller's words; a writer called by its own name says its own suffix. One
+// plain line each, then the check.
+TEST_F(ImageFiles, ANameIsRefusedWhereItsSourceSaysOnOneLine) {
+    const Image::NameSource argument{check::Argument{4}, check::Program{}, "no output image"};
+    const std::string program = check::programName();
+    const std::string jpg = path("photo.jpg");
+    struct Case {
+        std::function<void()> action;
+        std::string expression;
+        std::string message;
+    } cases[] = {
+        {[&] { Image::CheckPictureName("out.TGA", argument); }, "!strcmp(ext,\".tga\")",
+         program + ": argument 4: " + kRule},
+        {[&] { Image::CheckPictureName(nullptr, argument); }, "filename != NULL", program + ": no output image"},
+        {[&] { grey().SaveTGA(jpg.c_str()); }, "!strcmp(ext,\".tga\")",
+         jpg + ": an image file name must end in \".tga\""},
+        {[&] { grey().SavePPM(jpg.c_str()); }, "!strcmp(ext,\".ppm\")",
+         jpg + ": an image file name must end in \".ppm\""},
+        {[&] { grey().SavePNG(jpg.c_str()); }, "!strcmp(ext,\".png\")",
+         jpg + ": an image file name must end in \".png\""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const std::string failed = failedCheck(c.action);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(failed, c.expression) << c.message;
+        EXPECT_EQ(report.substr(0, report.find('\n')), c.message);
+        const std::string rest = report.substr(report.find('\n') + 1);
+        const std::string ending = ": Check `" + c.expression + "' failed.\n";
+        EXPECT_TRUE(rest.find('\n') + 1 == rest.size() && rest.size() >= ending.size() &&
+                    rest.compare(rest.size() - ending.size(), ending.size(), ending) == 0)
+            << "one plain line, then the check: " << report;
+    }
+    EXPECT_TRUE(namesIn(dir).empty());
 }
 
 TEST_F(ImageFiles, CheckPictureNameLeavesAGoodNameAndItsFolderAsTheyWere) {

@@ -135,6 +135,19 @@ TEST_F(Paint, TriangleSendsItsCornersInOrderWithTheFaceNormal) {
     }
 }
 
+TEST_F(Paint, TriangleWithCornerNormalsSendsEachCornersNormal) {
+    Triangle triangle(Vec3f(0, 0, 0), Vec3f(0, 0, 1), Vec3f(0, 1, 0), &white);
+    TriangleCorners corners;
+    corners.normals[0] = Vec3f(-1, 0, 0);
+    corners.normals[1] = Vec3f(0, 1, 0);
+    corners.normals[2] = Vec3f(0, 0, 1);
+    corners.hasNormals = true;
+    triangle.setCorners(&corners);
+    Triangles triangles = captureWithNormals([&] { triangle.paint(); }, 2);
+    ASSERT_EQ(triangles.size(), 1u);
+    for (size_t v = 0; v < 3; v++) expectNear(triangles[0][v].color, corners.normals[v], 2e-3f, where(0, v) + " normal");
+}
+
 TEST_F(Paint, TransformDrawsUnderItsMatrixAndRestoresTheModelView) {
     Triangle triangle(Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, 1, 0), &white);
     Transform transform(Matrix::MakeTranslation(Vec3f(0.5f, 0, -1)) * Matrix::MakeScale(Vec3f(2, 2, 2)), &triangle);

@@ -118,7 +118,8 @@ TEST_F(Chaosplot, NoPointsGiveABlackImageAndTheSameArgumentsTheSameBytes) {
 
 // Every refusal keeps its check and adds one line before it that names the
 // mistake: the argument for the command line, the line and column for the
-// description. Nothing is written, not even a temporary file.
+// description, the file for an output folder that takes no file. Nothing is
+// written, not even a temporary file.
 TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
     fs::create_directory(directory / "folder.tga");
     struct Case {
@@ -173,16 +174,16 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
          "scanned == 1", ""},
         {{"-input", "centre.txt"}, "chaosplot: no output image: -output <name.tga> is missing", "filename != NULL", ""},
         {{"-input", "centre.txt", "-output", "out.TGA"},
-         "chaosplot: argument 4: the image name \"out.TGA\" does not end in .tga, .png or .ppm",
+         "chaosplot: argument 4: an image file name must end in \".tga\", \".png\" or \".ppm\"",
          "!strcmp(ext,\".tga\")", ""},
         {{"-input", "centre.txt", "-output", "nowhere/out.tga"},
-         "chaosplot: argument 4: cannot write \"nowhere/out.tga\": folder \"nowhere\": No such file or directory",
+         "nowhere/out.tga: cannot write the image in folder \"nowhere\": No such file or directory",
          "file != NULL", ""},
         {{"-input", "centre.txt", "-output", "centre.txt/out.tga"},
-         "chaosplot: argument 4: cannot write \"centre.txt/out.tga\": \"centre.txt\" is not a folder",
+         "centre.txt/out.tga: cannot write the image in folder \"centre.txt\": Not a directory",
          "file != NULL", ""},
         {{"-input", "centre.txt", "-output", "folder.tga"},
-         "chaosplot: argument 4: cannot write \"folder.tga\": it is a folder", "refused.empty()", ""},
+         "folder.tga: cannot write the image over a folder", "refused.empty()", ""},
         // With several mistakes the description's comes first, as it did.
         {{"-input", "short.txt", "-output", "nowhere/out.tga"},
          "short.txt:4:1: the file ends after map 1 of the 2 it announces", "scanned == 1", ""},
@@ -199,6 +200,10 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
         bool endsWithTheCheck =
             r.err.size() >= ending.size() && r.err.compare(r.err.size() - ending.size(), ending.size(), ending) == 0;
         EXPECT_TRUE(endsWithTheCheck) << arguments << "\n" << r.err;
+        // One plain line, then the check (a warning may stand before the refusal's line).
+        if (c.located.find("warning: ") == std::string::npos) {
+            EXPECT_EQ(r.err.find('\n'), r.err.rfind('\n', r.err.size() - 2)) << arguments << "\n" << r.err;
+        }
         EXPECT_EQ(files(), inputs) << arguments;
     }
 }

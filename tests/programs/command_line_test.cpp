@@ -80,16 +80,7 @@ TEST_F(CommandLine, WrongArgumentsNameTheArgumentAndShowTheUsage) {
         {"silhouette", {"a.txt"}, "silhouette: argument 1: a scene needs an image name after it"},
         {"studio", {"scene.obj"}, "studio: argument 1: a scene name must end in \".txt\", not \"scene.obj\""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.firstLine);
-        const program_test::Outcome outcome = run(c.program, c.arguments);
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.out, "");
-        const std::vector<std::string> lines = program_test::linesOf(outcome.err);
-        ASSERT_EQ(lines.size(), 2u) << outcome.err;
-        EXPECT_EQ(lines[0], c.firstLine);
-        EXPECT_EQ(lines[1].rfind(std::string("usage: ") + c.program + " ", 0), 0u);
-    }
+    for (const Case& c : cases) expectRefusedWithUsage(c.program, c.arguments, c.firstLine);
     EXPECT_EQ(std::distance(program_test::fs::directory_iterator(directory), program_test::fs::directory_iterator()), 0);
 }
 

@@ -61,6 +61,10 @@ TEST_F(LookOver, CheckFirstRefusesTheRunBeforeTheFirstRender) {
     mkdir((directory / "folder.tga").c_str(), 0755);
     write("folder_list.txt", "RENDER ball.txt folder.tga\n");
     write("long_word.txt", "RENDER ball.txt a.tga " + std::string(120, 'w') + "\n");
+    write("bad_number.txt", "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size x }\n");
+    write("number_list.txt", "RENDER bad_number.txt a.tga\n");
+    write("no_camera.txt", "Group { num_objects 0 }\n");
+    write("camera_list.txt", "RENDER ball.txt a.tga RENDER no_camera.txt b.tga\n");
     const struct {
         const char* list;
         std::vector<std::string> err;  // the start of each line
@@ -69,6 +73,8 @@ TEST_F(LookOver, CheckFirstRefusesTheRunBeforeTheFirstRender) {
         {"broken_list.txt", {"broken.txt:2:23: "}},  // then the reader's own words
         {"folder_list.txt", {"folder_list.txt:1:17: \"folder.tga\": cannot write the image over a folder"}},
         {"long_word.txt", {"long_word.txt:1:23: a word of more than 99 characters"}},
+        {"number_list.txt", {"bad_number.txt:1:67: expected a number in OrthographicCamera, found \"x\""}},
+        {"camera_list.txt", {"no_camera.txt: the scene has no camera to render through"}},
     };
     for (const auto& c : cases) {
         for (const char* program : {"lumen", "voxel"}) {
@@ -76,6 +82,9 @@ TEST_F(LookOver, CheckFirstRefusesTheRunBeforeTheFirstRender) {
             const program_test::Outcome outcome = run(program, {"--check-first", c.list});
             EXPECT_EQ(outcome.status, 1);
             EXPECT_EQ(outcome.out.find("RENDERING"), std::string::npos) << outcome.out;
+            // Nor what a reader prints on standard output as it stops: the scene is only looked at.
+            EXPECT_EQ(outcome.out.find("Unknown token"), std::string::npos) << outcome.out;
+            EXPECT_EQ(outcome.out.find("Error trying"), std::string::npos) << outcome.out;
             const std::vector<std::string> err = program_test::linesOf(outcome.err);
             ASSERT_EQ(err.size(), c.err.size()) << outcome.err;
             for (std::size_t i = 0; i < err.size(); ++i) EXPECT_EQ(err[i].rfind(c.err[i], 0), 0u) << err[i];

@@ -73,15 +73,8 @@ TEST_F(Pictures, BadOptionsAreOneLocatedLineAndWriteNothing) {
          "lumen: argument 2: an image name must end in \".tga\", \".png\" or \".ppm\", not \"b.gif\""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.firstLine);
-        const program_test::Outcome outcome = run(c.program, c.arguments);
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.out, "");
-        const std::vector<std::string> lines = program_test::linesOf(outcome.err);
-        ASSERT_EQ(lines.size(), 2u) << outcome.err;
-        EXPECT_EQ(lines[0], c.firstLine);
-        EXPECT_EQ(lines[1].rfind(std::string("usage: ") + c.program + " ", 0), 0u) << lines[1];
-        EXPECT_TRUE(pictures().empty());
+        expectRefusedWithUsage(c.program, c.arguments, c.firstLine);
+        EXPECT_TRUE(pictures().empty()) << c.firstLine;
     }
 }
 

@@ -83,6 +83,20 @@ protected:
         return outcome;
     }
 
+    // A command line the program refuses before any work: status 1, nothing on
+    // standard output, and on standard error `firstLine` and then the usage.
+    void expectRefusedWithUsage(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::string& firstLine) const {
+        SCOPED_TRACE(firstLine);
+        const Outcome outcome = run(program, arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        const std::vector<std::string> lines = linesOf(outcome.err);
+        ASSERT_EQ(lines.size(), 2u) << outcome.err;
+        EXPECT_EQ(lines[0], firstLine);
+        EXPECT_EQ(lines[1].rfind("usage: " + program + " ", 0), 0u) << lines[1];
+    }
+
     std::unique_ptr<Image> image(const std::string& name) const {
         return Image::LoadTGA((directory / name).string().c_str());
     }

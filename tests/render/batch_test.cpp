@@ -136,19 +136,27 @@ TEST(RenderAll, RefusesScenesWithoutCameraGroupOrObjectsForTheGrid) {
         const char* scene;
         DriverConfig config;
         const char* check;
+        const char* line;  // the plain line before the check's report
     } cases[] = {
-        {"nocamera.txt", kLumen, "theScene->getCamera() != nullptr"},
-        {"nogroup.txt", kShapes, "theScene->getGroup() != nullptr"},
-        {"emptyroot.txt", kVoxel, "group->getNumObjects() > 0"},
-        {"emptynested.txt", kVoxel, "n > 0"},  // Group::setBounds
-        {"emptyroot.txt", kLumen, ""},         // without a grid an empty scene is just background
+        {"nocamera.txt", kLumen, "theScene->getCamera() != nullptr",
+         "nocamera.txt: the scene has no camera to render through\n"},
+        {"nogroup.txt", kShapes, "theScene->getGroup() != nullptr", "nogroup.txt: the scene has no Group to render\n"},
+        {"emptyroot.txt", kVoxel, "group->getNumObjects() > 0",
+         "emptyroot.txt:2:1: the root Group has no objects: the statistics need the box around them\n"},
+        {"emptynested.txt", kVoxel, "n > 0", ""},  // Group::setBounds
+        {"emptyroot.txt", kLumen, "", ""},         // without a grid an empty scene is just background
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         directory.write("list.txt", std::string("RENDER ") + c.scene + " out.tga");
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(failedCheck([&] { renderAll("list.txt", c.config); }), c.check);
         testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*c.line != '\0') {
+            EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.line) << err;
+        }
     }
 }
 

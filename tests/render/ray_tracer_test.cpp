@@ -6,6 +6,8 @@
 #include <string>
 
 #include "geometry/Group.h"
+#include "geometry/Plane.h"
+#include "geometry/Triangle.h"
 #include "stats/raytracing_stats.h"
 #include "tests/render/render_test_support.h"
 
@@ -176,3 +178,79 @@ TEST(RayTracer, RefractedRayCarriesTheMaterialIndexSoItLeavesGlassUndeflected) {
     expectNear(trace.color, Vec3f(0.2f * 0.25f, 0.6f * 0.25f, 0.4f * 0.25f));
     EXPECT_EQ(trace.nonShadowRays, 2u);
 }
+
+namespace {
+
+// A floor triangle in z = 0 around the origin, face normal +z, whose corners
+// all carry the normal `cornerNormal` (none where it is zero).
+struct SmoothFloor {
+    explicit SmoothFloor(Material* material, const Vec3f& cornerNormal)
+        : triangle(Vec3f(-10, -10, 0), Vec3f(20, -10, 0), Vec3f(-10, 20, 0), material) {
+        Vec3f n = cornerNormal;
+        n.Normalize();
+        for (Vec3f& corner : corners.normals) corner = n;
+        corners.hasNormals = n.Length() > 0;
+        triangle.setCorners(&corners);
+    }
+    TriangleCorners corners;
+    Triangle triangle;
+};
+
+Vec3f traceWithRoot(SceneParser& scene, Group& root, const Ray& ray) {
+    scene.setGroup(&root);
+    RayTracingStats::Initialize(1, 1, 1, 1, 1, Vec3f(), Vec3f());
+    Hit hit;
+    EXPECT_TRUE(root.intersect(ray, hit, 0));
+    const RayTracer tracer(&scene, 5, 0.01f, true);
+    return tracer.traceRay(ray, 0, 1.0f, 1.0f, hit);
+}
+
+TEST(RayTracer, LightIsShadedWithTheCornersNormalAndTheFaceNormalWithout) {
+    const auto scene = sceneFrom(
+        "Background { color 0 0 0 ambientLight 0 0 0 }\n"
+        "Lights { numLights 1 DirectionalLight { direction 0 0 -1 color 1 1 1 } }\n"
+        "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 1 1 } }\n"
+        "Group { num_objects 0 }\n",
+        Stage::Voxel);
+    // L = (0, 0, 1): the diffuse term is L . N, 0.8 for the tilted normal (0.6, 0, 0.8).
+    SmoothFloor tilted(scene->getMaterials()[0], Vec3f(0.6f, 0, 0.8f));
+    SmoothFloor flat(scene->getMaterials()[0], Vec3f(0, 0, 0));
+    SmoothFloor underneath(scene->getMaterials()[0], Vec3f(-0.6f, 0, -0.8f));  // turned to +z first
+    Group tiltedRoot(1), flatRoot(1), underneathRoot(1);
+    tiltedRoot.addObject(&tilted.triangle);
+    flatRoot.addObject(&flat.triangle);
+    underneathRoot.addObject(&underneath.triangle);
+    expectNear(traceWithRoot(*scene, tiltedRoot, downRay), Vec3f(0.8f, 0.8f, 0.8f));
+    expectNear(traceWithRoot(*scene, flatRoot, downRay), Vec3f(1, 1, 1));
+    expectNear(traceWithRoot(*scene, underneathRoot, downRay), Vec3f(0.8f, 0.8f, 0.8f));
+}
+
+TEST(RayTracer, TheReflectedRayLeavesAboutTheShadingNormalOnTheSideTheFaceNormalGives) {
+    const auto scene = sceneFrom(
+        "Background { color 0.3 0.5 0.7 ambientLight 1 1 1 }\n"
+        "Materials { numMaterials 2\n"
+        "  PhongMaterial { diffuseColor 0 0 0 reflectiveColor 1 1 1 }\n"
+        "  PhongMaterial { diffuseColor 1 0 0 } }\n"
+        "Group { num_objects 0 }\n",
+        Stage::Voxel);
+    // A red wall x = 5. Straight down onto the floor, the ray mirrored about
+    // +z goes straight up beside the wall, to the background; mirrored about
+    // (0.6, 0, 0.8) it leaves along (0.96, 0, 0.28) and meets the wall.
+    Plane wall(Vec3f(-1, 0, 0), -5, scene->getMaterials()[1]);
+    SmoothFloor tilted(scene->getMaterials()[0], Vec3f(0.6f, 0, 0.8f));
+    SmoothFloor flat(scene->getMaterials()[0], Vec3f(0, 0, 0));
+    Group tiltedRoot(2), flatRoot(2);
+    tiltedRoot.addObject(&tilted.triangle);
+    tiltedRoot.addObject(&wall);
+    flatRoot.addObject(&flat.triangle);
+    flatRoot.addObject(&wall);
+    expectNear(traceWithRoot(*scene, tiltedRoot, downRay), Vec3f(1, 0, 0));
+    expectNear(traceWithRoot(*scene, flatRoot, downRay), Vec3f(0.3f, 0.5f, 0.7f));
+    // From below the face normal says the ray arrives from inside: the
+    // shading normal is turned with it, to (-0.6, 0, -0.8), and the ray
+    // mirrored down and towards -x, away from the wall.
+    const Ray upRay(Vec3f(0, 0, 1), Vec3f(0, 0, -5));
+    expectNear(traceWithRoot(*scene, tiltedRoot, upRay), Vec3f(0.3f, 0.5f, 0.7f));
+}
+
+}  // namespace

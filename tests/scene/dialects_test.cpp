@@ -53,10 +53,9 @@ TEST(SceneDialects, EachRefusesWhatItsProgramDoesNotRead) {
         {Stage::Shapes, group + "MaterialIndex 0 }", "", unknown("parseObject", "MaterialIndex")},
         {Stage::Shapes, group + "Material { diffuseColor 1 0 0 ", "!strcmp(token, \"}\")", ""},
         {Stage::Lumen, kMaterials + group + "MaterialIndex 0 Grid { } }", "", unknown("parseObject", "Grid")},
-        {Stage::Lumen, "Materials { numMaterials 1 Checkerboard { } }", "!strcmp(token, \"PhongMaterial\")", ""},
         {Stage::Lumen, "Materials { numMaterials 1 Glass { } }", "!strcmp(token, \"PhongMaterial\")", ""},
         {Stage::Lumen, group + "Material { diffuseColor 1 0 0 } }", "", unknown("parseObject", "Material")},
-        {Stage::Voxel, "Materials { numMaterials 1 Checkerboard { } }", "!strcmp(token, \"PhongMaterial\")", ""},
+        {Stage::Voxel, "Materials { numMaterials 1 Glass { } }", "!strcmp(token, \"PhongMaterial\")", ""},
         {Stage::Studio, "Materials { numMaterials 1 Glass { } }", "false", ""},
     };
     for (const DialectRefusal& c : cases) expectRefused({c.text.c_str(), c.expression.c_str(), c.out.c_str()}, c.stage);
@@ -128,10 +127,13 @@ TEST(SceneDialects, LaterDialectsReadTheirAdditions) {
                                 "rasterizeSphere { center 0 0 0 radius 0.5 } } }",
                             Stage::Voxel);
     ASSERT_NE(dynamic_cast<Grid*>(voxel->getGroup()->firstObject()), nullptr);
-    const auto studio = acceptedScene(
-        "Materials { numMaterials 2 PhongMaterial { } Checkerboard { materialIndex 0 materialIndex 0 } }",
-        Stage::Studio);
-    EXPECT_NE(dynamic_cast<Checkerboard*>(studio->getMaterials()[1]), nullptr);
+    // The preview's checkerboards are read by every program with materials.
+    for (Stage stage : {Stage::Lumen, Stage::Voxel, Stage::Studio}) {
+        SCOPED_TRACE(traitsOf(stage).name);
+        const auto scene = acceptedScene(
+            "Materials { numMaterials 2 PhongMaterial { } Checkerboard { materialIndex 0 materialIndex 0 } }", stage);
+        EXPECT_NE(dynamic_cast<Checkerboard*>(scene->getMaterials()[1]), nullptr);
+    }
 }
 
 // Each stage's spheres take its root rule. A ray with direction (0, 0, -2)

@@ -1,0 +1,37 @@
+#pragma once
+// A texture: 8-bit RGB texels, read as colours byte / 255 with no other
+// decoding, looked up by texture coordinates (u, v) as OBJ gives them.
+// Texel (i, j) has its centre at ((i + 0.5) / width, (j + 0.5) / height),
+// and row j = 0 is the picture's bottom row (v = 0). Lookups filter
+// bilinearly between the four nearest centres and repeat the picture in
+// both directions.
+
+#include <cstddef>
+#include <vector>
+
+#include "math/vectors.h"
+
+class Texture {
+public:
+    // The largest texture accepted along either side, and in all.
+    static constexpr int MAX_SIDE = 16384;
+    static constexpr double MAX_TEXELS = 1e9;
+
+    // rgb holds width * height * 3 bytes, row after row from the bottom row
+    // up, each texel red, green, blue.
+    Texture(int width, int height, std::vector<unsigned char> rgb);
+
+    int width() const { return w; }
+    int height() const { return h; }
+
+    // The texel's colour, byte / 255 per component.
+    Vec3f texel(int i, int j) const;
+
+    // The filtered colour at (u, v). Coordinates that are not finite read as 0.
+    Vec3f sample(float u, float v) const;
+
+private:
+    int w;
+    int h;
+    std::vector<unsigned char> bytes;
+};

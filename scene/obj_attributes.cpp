@@ -1,0 +1,155 @@
+#include "scene/obj_attributes.h"
+
+#include <climits>
+#include <string_view>
+
+#include "scene/statement_words.h"
+
+namespace {
+
+using statement_words::isBlank;
+using statement_words::parseFloat;
+using statement_words::parseInteger;
+using statement_words::Word;
+using statement_words::wordsOf;
+
+// The texture and normal parts of the corner written at `offset` ("a",
+// "a/b", "a//c", "a/b/c"); empty where not given.
+struct CornerParts {
+    Word texture{{}, 0};
+    Word normal{{}, 0};
+};
+
+CornerParts partsAt(const std::string& text, std::size_t offset) {
+    std::size_t end = offset;
+    while (end < text.size() && !isBlank(text[end]) && text[end] != '\n' && text[end] != '#') ++end;
+    const std::string_view word = std::string_view(text).substr(offset, end - offset);
+    CornerParts parts;
+    const std::size_t slash = word.find('/');
+    if (slash == std::string_view::npos) return parts;
+    const std::size_t second = word.find('/', slash + 1);
+    const std::size_t textureEnd = second == std::string_view::npos ? word.size() : second;
+    parts.texture = Word{word.substr(slash + 1, textureEnd - slash - 1), offset + slash + 1};
+    if (second != std::string_view::npos) parts.normal = Word{word.substr(second + 1), offset + second + 1};
+    return parts;
+}
+
+bool isLineEnd(const std::string& text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+}
+
+}  // namespace
+
+void ObjAttributes::Numbers::put(std::size_t cornerNumber, std::int32_t value) {
+    if (index.empty() && value < 0) return;
+    index.resize(cornerNumber, -1);
+    index.push_back(value);
+}
+
+SourcePosition ObjAttributes::positionOf(const std::string& text, std::size_t offset) const {
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (isLineEnd(text, i)) {
+            ++line;
+            lineStart = i + 1;
+        }
+    return SourcePosition{name, line, static_cast<int>(offset - lineStart + 1)};
+}
+
+void ObjAttributes::readStatement(const std::string& text, std::size_t start, std::size_t end) {
+    const std::vector<Word> words = wordsOf(text, start, end);
+    if (words.empty()) return;
+    const std::string_view keyword = words[0].text;
+    const auto numbers = [&](std::size_t required, float* values) {
+        for (std::size_t i = 1; i < words.size() && i <= 3; ++i) {
+            const bool read = parseFloat(words[i].text, values[i - 1]);
+            CHECK_INPUT(read, positionOf(text, words[i].offset),
+                        "expected a number, found \"" + std::string(words[i].text) + "\"");
+        }
+        CHECK_INPUT(words.size() > required, positionOf(text, words[0].offset),
+                    "\"" + std::string(keyword) + "\" needs " + std::to_string(required) + " numbers, found " +
+                        std::to_string(words.size() - 1));
+    };
+    if (keyword == "vn") {
+        float xyz[3] = {0, 0, 0};
+        numbers(3, xyz);
+        Vec3f n(xyz[0], xyz[1], xyz[2]);
+        n.Normalize();
+        normals.push_back(n);
+    } else if (keyword == "vt") {
+        float uvw[3] = {0, 0, 0};
+        numbers(1, uvw);
+        coordinates.emplace_back(uvw[0], uvw[1]);
+    } else if (keyword == "mtllib") {
+        for (std::size_t i = 1; i < words.size(); ++i)
+            libraryNames.push_back(Named{std::string(words[i].text), words[i].offset, {}});
+    } else if (keyword == "usemtl" && words.size() > 1) {
+        materialNames.push_back(Named{std::string(statement_words::wordsFrom(text, words, 1)), words[1].offset, {}});
+    }
+}
+
+void ObjAttributes::faceStart() {
+    if (!materialNames.empty()) {
+        faceMaterials.resize(faces, -1);
+        faceMaterials.push_back(static_cast<std::int32_t>(materialNames.size() - 1));
+    }
+    ++faces;
+}
+
+std::int32_t ObjAttributes::resolve(long long written, std::size_t count) {
+    const long long index = written < 0 ? static_cast<long long>(count) + written : written - 1;
+    if (written == 0 || index < 0) return -1;
+    // Perhaps beyond what is read so far: looked at once the whole file is read.
+    return index < INT32_MAX ? static_cast<std::int32_t>(index) : INT32_MAX;
+}
+
+void ObjAttributes::corner(const std::string& text, std::size_t offset) {
+    const CornerParts parts = partsAt(text, offset);
+    long long written = 0;
+    if (!parts.normal.text.empty() && parseInteger(parts.normal.text, written))
+        normalNumbers.put(corners, resolve(written, normals.size()));
+    if (!parts.texture.text.empty() && parseInteger(parts.texture.text, written))
+        coordinateNumbers.put(corners, resolve(written, coordinates.size()));
+    ++corners;
+}
+
+void ObjAttributes::finish(const std::string& text) {
+    // Both lists are in file order: one walk over the text places them all.
+    for (std::vector<Named>* list : {&libraryNames, &materialNames}) {
+        int line = 1;
+        std::size_t lineStart = 0, i = 0;
+        for (Named& named : *list) {
+            for (; i < named.offset; ++i)
+                if (isLineEnd(text, i)) {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            named.at = SourcePosition{name, line, static_cast<int>(named.offset - lineStart + 1)};
+        }
+    }
+    normalNumbers.index.shrink_to_fit();
+    coordinateNumbers.index.shrink_to_fit();
+    faceMaterials.shrink_to_fit();
+}
+
+const ObjAttributes::Named* ObjAttributes::materialOf(std::size_t face) const {
+    if (face >= faceMaterials.size() || faceMaterials[face] < 0) return nullptr;
+    return &materialNames[static_cast<std::size_t>(faceMaterials[face])];
+}
+
+void ObjAttributes::fill(std::size_t c0, std::size_t c1, std::size_t c2, TriangleCorners& made) const {
+    const std::size_t numbers[3] = {c0, c1, c2};
+    made.hasNormals = true;
+    made.hasCoordinates = true;
+    for (int i = 0; i < 3; ++i) {
+        std::int32_t n = normalNumbers.at(numbers[i]);
+        std::int32_t t = coordinateNumbers.at(numbers[i]);
+        if (n >= static_cast<long long>(normals.size())) n = -1;
+        if (t >= static_cast<long long>(coordinates.size())) t = -1;
+        made.hasNormals = made.hasNormals && n >= 0;
+        made.hasCoordinates = made.hasCoordinates && t >= 0;
+        if (n >= 0) made.normals[i] = normals[static_cast<std::size_t>(n)];
+        if (t >= 0) made.coordinates[i] = coordinates[static_cast<std::size_t>(t)];
+    }
+}
