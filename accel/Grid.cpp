@@ -136,7 +136,8 @@ void Grid::fillCells() {
 
 void Grid::buildCellTrees() {
     cellTrees.clear();
-    cellHasTree.clear();
+    treeBits.clear();
+    treesBefore.clear();
     const std::vector<std::uint32_t> counts = lists.listedCounts();
     std::vector<std::pair<std::uint32_t, std::size_t>> crowded;  // count, cell
     for (std::size_t c = 0; c < counts.size(); ++c) {
@@ -161,14 +162,21 @@ void Grid::buildCellTrees() {
         if (tree != nullptr) cellTrees.push_back(CellTree{c, numbers, objects, std::move(tree)});
     }
     std::sort(cellTrees.begin(), cellTrees.end(), [](const CellTree& a, const CellTree& b) { return a.cell < b.cell; });
-    cellHasTree.assign(cells.size(), false);
-    for (const CellTree& tree : cellTrees) cellHasTree[tree.cell] = true;
+    if (cellTrees.empty()) return;
+    const std::size_t words = (cells.size() + 63) / 64;
+    treeBits.assign(words, 0);
+    for (const CellTree& tree : cellTrees) treeBits[tree.cell / 64] |= std::uint64_t{1} << (tree.cell % 64);
+    treesBefore.assign(words, 0);
+    for (std::size_t w = 1; w < words; ++w)
+        treesBefore[w] = treesBefore[w - 1] + static_cast<std::uint32_t>(__builtin_popcountll(treeBits[w - 1]));
 }
 
 const Grid::CellTree* Grid::cellTreeOf(std::size_t c) const {
-    auto at = std::lower_bound(cellTrees.begin(), cellTrees.end(), c,
-                               [](const CellTree& t, std::size_t cell) { return t.cell < cell; });
-    return at != cellTrees.end() && at->cell == c ? &*at : nullptr;
+    if (treeBits.empty()) return nullptr;
+    const std::uint64_t word = treeBits[c / 64], bit = std::uint64_t{1} << (c % 64);
+    if ((word & bit) == 0) return nullptr;
+    // The trees are in increasing cell order: this one follows those of the lower cells.
+    return &cellTrees[treesBefore[c / 64] + static_cast<std::uint32_t>(__builtin_popcountll(word & (bit - 1)))];
 }
 
 std::vector<Object3D*> Grid::getObjects(int i, int j, int k) const {
@@ -254,8 +262,7 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
             if (getCellBox(x, y, z).isInside(h.getIntersectionPoint())) inCell = true;
         };
         auto askListed = [&](std::uint32_t n) { ask(n, asks, walk, accepted); };
-        const bool hasTree = !cellHasTree.empty() && cellHasTree[c] && askThroughCellHierarchies;
-        const CellTree* tree = hasTree ? cellTreeOf(c) : nullptr;
+        const CellTree* tree = askThroughCellHierarchies ? cellTreeOf(c) : nullptr;
         if (tree != nullptr) {
             if (!line) line.emplace(r);
             // Those left unasked are triangles that reject the ray: one test each.

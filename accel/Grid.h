@@ -133,7 +133,7 @@ private:
     // the most crowded cells first: memory and build time stay in objects,
     // also where objects overlap every cell.
     static constexpr std::size_t CELL_TREE_MEMBERS_PER_OBJECT = 8;
-    // The hierarchy of cell c, which has one.
+    // The hierarchy of cell c; null when it has none.
     const CellTree* cellTreeOf(std::size_t c) const;
 
     Vec3f min;
@@ -143,7 +143,11 @@ private:
     int nx, ny, nz;
     CellLists lists;  // of the numbers in listed
     std::vector<CellTree> cellTrees;  // by increasing cell
-    std::vector<bool> cellHasTree;    // by cell; empty when no cell has one
+    // Bit c % 64 of word c / 64 set: cell c has a hierarchy (empty when no
+    // cell has one); and the count of hierarchies in the cells below each
+    // word, so that a cell finds its own without a search.
+    std::vector<std::uint64_t> treeBits;
+    std::vector<std::uint32_t> treesBefore;
     Material* m;
     std::vector<bool> cells;  // one bit per cell, at cellIndex(i, j, k)
     std::unique_ptr<Material> ownedMaterial;  // set by make
