@@ -171,14 +171,6 @@ void Grid::buildCellTrees() {
         treesBefore[w] = treesBefore[w - 1] + static_cast<std::uint32_t>(__builtin_popcountll(treeBits[w - 1]));
 }
 
-const Grid::CellTree* Grid::cellTreeOf(std::size_t c) const {
-    if (treeBits.empty()) return nullptr;
-    const std::uint64_t word = treeBits[c / 64], bit = std::uint64_t{1} << (c % 64);
-    if ((word & bit) == 0) return nullptr;
-    // The trees are in increasing cell order: this one follows those of the lower cells.
-    return &cellTrees[treesBefore[c / 64] + static_cast<std::uint32_t>(__builtin_popcountll(word & (bit - 1)))];
-}
-
 std::vector<Object3D*> Grid::getObjects(int i, int j, int k) const {
     std::vector<Object3D*> objects;
     lists.forEachListed(i, j, k, [&](std::uint32_t n) { objects.push_back(listed[n].object); });

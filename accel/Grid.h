@@ -134,7 +134,13 @@ private:
     // also where objects overlap every cell.
     static constexpr std::size_t CELL_TREE_MEMBERS_PER_OBJECT = 8;
     // The hierarchy of cell c; null when it has none.
-    const CellTree* cellTreeOf(std::size_t c) const;
+    const CellTree* cellTreeOf(std::size_t c) const {
+        if (treeBits.empty()) return nullptr;
+        const std::uint64_t word = treeBits[c / 64], bit = std::uint64_t{1} << (c % 64);
+        if ((word & bit) == 0) return nullptr;
+        // The trees are in increasing cell order: this one follows those of the lower cells.
+        return &cellTrees[treesBefore[c / 64] + static_cast<std::uint32_t>(__builtin_popcountll(word & (bit - 1)))];
+    }
 
     Vec3f min;
     Vec3f max;

@@ -54,9 +54,13 @@ public:
     void settle(OnAccept&& onAccept) {
 #if defined(__x86_64__)
         if (waiting == 0) return;
-        if (waiting == 1) {
+        if (waiting <= kFewestLanes) {
+            // Too few to pay for the gathering: asked one by one.
+            const int count = waiting;
             waiting = 0;
-            if (queue[0]->intersect(ray, hit, tmin)) onAccept();
+            for (int l = 0; l < count; ++l) {
+                if (queue[l]->intersect(ray, hit, tmin)) onAccept();
+            }
             return;
         }
         TriangleLanesOut out;
@@ -96,6 +100,10 @@ private:
             }
         }
     }
+
+    // Runs of at most this many are tested one by one (measured by
+    // instruction counts on the bench blob in voxel's grid).
+    static constexpr int kFewestLanes = 2;
 
     TriangleLanesIn lanes;
     Triangle* queue[kMaxTriangleLanes];
