@@ -115,9 +115,9 @@ std::size_t TextStream::skipSpace(std::size_t offset) const {
     return offset;
 }
 
-std::string TextStream::found(std::size_t offset) const {
-    if (offset >= content.size()) return "the end of the file";
+std::string foundAt(const std::string& text, std::size_t offset) {
+    if (offset >= text.size()) return "the end of the file";
     std::size_t end = offset;
-    while (end < content.size() && end - offset < kShownBytes && !isSpace(content[end])) ++end;
-    return "\"" + printable(content.substr(offset, end - offset)) + "\"";
+    while (end < text.size() && end - offset < kShownBytes && !isSpace(text[end])) ++end;
+    return "\"" + printable(text.substr(offset, end - offset)) + "\"";
 }

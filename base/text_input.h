@@ -57,6 +57,11 @@ private:
     std::vector<std::size_t> lineStarts{0};
 };
 
+// For messages, what stands at `offset` of `text`: the quoted word up to
+// the next white space (its first 40 bytes, any byte that would not show as
+// itself written \xHH), or "the end of the file".
+std::string foundAt(const std::string& text, std::size_t offset);
+
 // A text input read whole (readAllText), and a stream over it from which the
 // C conversions read numbers exactly as from the file: the stream's offset
 // into the text gives every position. It owns the text, so it stays put.
@@ -75,10 +80,8 @@ public:
     // The first offset from `offset` on that is not white space (or the end).
     std::size_t skipSpace(std::size_t offset) const;
     SourcePosition at(std::size_t offset) const { return lines.at(name, offset); }
-    // For messages, what stands at `offset`: the quoted word (its first 40
-    // bytes, any byte that would not show as itself written \xHH), or "the
-    // end of the file".
-    std::string found(std::size_t offset) const;
+    // For messages, what stands at `offset` (foundAt).
+    std::string found(std::size_t offset) const { return foundAt(content, offset); }
 
 private:
     const char* name;

@@ -229,7 +229,7 @@ private:
             const std::size_t start = pos;
             const bool isNumber = readFloat(xyz[coordinates]);
             CHECK_INPUT(isNumber, positionOf(wordAt(start, numberStart)),
-                        "expected a number as coordinate of the vertex, found " + shownWord(wordAt(start, numberStart)));
+                        "expected a number as coordinate of the vertex, found " + foundAt(text, wordAt(start, numberStart)));
             numberStart = start;
         }
         CHECK_INPUT(coordinates >= 3, positionOf(keyword),
@@ -251,7 +251,7 @@ private:
             const bool isCorner = readCorner(written);
             CHECK_INPUT(isCorner, positionOf(wordAt(start, cornerStart)),
                         "expected a face corner (v, v/t, v//n or v/t/n with integers), found " +
-                            shownWord(wordAt(start, cornerStart)));
+                            foundAt(text, wordAt(start, cornerStart)));
             sink.corner(written, start);
             cornerStart = start;
         }
@@ -268,23 +268,6 @@ private:
     // at the number before it when the two touch.
     std::size_t wordAt(std::size_t start, std::size_t previousNumber) const {
         return start > previousNumber && !isSpace(text[start - 1]) ? previousNumber : start;
-    }
-
-    // The word at `start`, to the next white space, quoted for a message as
-    // every reader quotes what it found: its first 40 bytes, any byte that
-    // would not show as itself written \xHH.
-    std::string shownWord(std::size_t start) const {
-        constexpr std::size_t kShownBytes = 40;
-        static const char kHex[] = "0123456789abcdef";
-        std::string shown = "\"";
-        for (std::size_t end = start; end < text.size() && !isSpace(text[end]) && end - start < kShownBytes; ++end) {
-            const unsigned char c = static_cast<unsigned char>(text[end]);
-            if (c >= 0x20 && c < 0x7f)
-                shown += char(c);
-            else
-                shown += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-        }
-        return shown + "\"";
     }
 
     const std::string& text;
