@@ -84,6 +84,23 @@ TEST(SceneMeshes, OpensTheNameRelativeToTheWorkingDirectory) {
     EXPECT_EQ(meshOf(*outcome.scene)->getNumObjects(), 1);
 }
 
+namespace {
+
+// The mesh of `content` is read without a word, as the same triangles
+// written by hand in the plain subset (`plain`).
+void expectReadAsPlain(const TemporaryDirectory& dir, const char* form, const std::string& content,
+                       const std::string& plain) {
+    SCOPED_TRACE(form);
+    const ParseOutcome outcome = parseScene(meshScene(dir.write("form.obj", content)));
+    ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
+    const ParseOutcome expected = parseScene(meshScene(dir.write("plain.obj", plain)));
+    ASSERT_FALSE(expected.stopped) << expected.expression;
+    EXPECT_EQ(printed(*meshOf(*outcome.scene)), printed(*meshOf(*expected.scene)));
+    EXPECT_EQ(outcome.located, "");
+}
+
+}  // namespace
+
 // What common OBJ loaders read, each form beside a plain file of the same
 // triangles, which must come out the same.
 TEST(SceneMeshes, ReadsWhatCommonLoadersRead) {
@@ -112,15 +129,7 @@ TEST(SceneMeshes, ReadsWhatCommonLoadersRead) {
         {"tabs and leading blanks", "\tv\t0 0 0\n  v 1 0 0\nv 0 1 0\n\t f\t1 2\t3\n", v3 + "f 1 2 3\n"},
         {"a byte-order mark", "\xEF\xBB\xBF" + v3 + "f 1 2 3\n", v3 + "f 1 2 3\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
-        const ParseOutcome outcome = parseScene(meshScene(dir.write("form.obj", c.content)));
-        ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
-        const ParseOutcome plain = parseScene(meshScene(dir.write("plain.obj", c.plain)));
-        ASSERT_FALSE(plain.stopped) << plain.expression;
-        EXPECT_EQ(printed(*meshOf(*outcome.scene)), printed(*meshOf(*plain.scene)));
-        EXPECT_EQ(outcome.located, "");
-    }
+    for (const auto& c : cases) expectReadAsPlain(dir, c.form, c.content, c.plain);
 }
 
 // Records as a character-by-character reader with "%f" and "%d" scans them:
@@ -157,15 +166,7 @@ TEST(SceneMeshes, ReadsRecordsAsTheCharacterScanReadsThem) {
         {"numbers after a vertex are dropped up to its line end", "v 0 0 0 1\nv 1 0 0 \n2 f 3 2 1\nv 0 1 0\nf 1 2 3\n",
          v3 + "f 1 2 3\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
-        const ParseOutcome outcome = parseScene(meshScene(dir.write("form.obj", c.content)));
-        ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
-        const ParseOutcome plain = parseScene(meshScene(dir.write("plain.obj", c.plain)));
-        ASSERT_FALSE(plain.stopped) << plain.expression;
-        EXPECT_EQ(printed(*meshOf(*outcome.scene)), printed(*meshOf(*plain.scene)));
-        EXPECT_EQ(outcome.located, "");
-    }
+    for (const auto& c : cases) expectReadAsPlain(dir, c.form, c.content, c.plain);
 }
 
 // Exported files from Debian's minetest-data package (see README.md beside
