@@ -86,6 +86,13 @@ TEST(SceneMeshes, OpensTheNameRelativeToTheWorkingDirectory) {
 
 namespace {
 
+// A mesh file in one form beside the same mesh in the plain subset.
+struct PlainForm {
+    const char* form;
+    std::string content;
+    std::string plain;
+};
+
 // The mesh of `content` is read without a word, as the same triangles
 // written by hand in the plain subset (`plain`).
 void expectReadAsPlain(const TemporaryDirectory& dir, const char* form, const std::string& content,
@@ -107,11 +114,7 @@ TEST(SceneMeshes, ReadsWhatCommonLoadersRead) {
     const TemporaryDirectory dir;
     const std::string v3 = kTriangleVertices;
     const std::string v4 = v3 + "v 1 1 1\n";
-    const struct {
-        const char* form;
-        std::string content;
-        std::string plain;  // the same mesh in the plain subset
-    } cases[] = {
+    const PlainForm cases[] = {
         {"comments and blank lines", "# made by hand\n\n" + v3 + "   \n\t\nf 1 2 3 # the only face\n#\n", v3 + "f 1 2 3\n"},
         {"ignored statements",
          "mtllib m.mtl\no thing\ng part\ns off\nusemtl red\n" + v3 +
@@ -129,7 +132,7 @@ TEST(SceneMeshes, ReadsWhatCommonLoadersRead) {
         {"tabs and leading blanks", "\tv\t0 0 0\n  v 1 0 0\nv 0 1 0\n\t f\t1 2\t3\n", v3 + "f 1 2 3\n"},
         {"a byte-order mark", "\xEF\xBB\xBF" + v3 + "f 1 2 3\n", v3 + "f 1 2 3\n"},
     };
-    for (const auto& c : cases) expectReadAsPlain(dir, c.form, c.content, c.plain);
+    for (const PlainForm& c : cases) expectReadAsPlain(dir, c.form, c.content, c.plain);
 }
 
 // Records as a character-by-character reader with "%f" and "%d" scans them:
@@ -140,11 +143,7 @@ TEST(SceneMeshes, ReadsRecordsAsTheCharacterScanReadsThem) {
     const TemporaryDirectory dir;
     const std::string v3 = kTriangleVertices;
     const std::string v4 = v3 + "v 1 1 1\n";
-    const struct {
-        const char* form;
-        std::string content;
-        std::string plain;
-    } cases[] = {
+    const PlainForm cases[] = {
         {"keywords touching their numbers", "v0 0 0\nv1 0 0\nv0 1 0\nf1 2 3\n", v3 + "f 1 2 3\n"},
         {"signed and bare-point numbers touching", "v-0.5 0 0\nv.5 0 0\nv+1 1 1\nf-3 +2 -1\n",
          "v -0.5 0 0\nv 0.5 0 0\nv 1 1 1\nf 1 2 3\n"},
@@ -166,7 +165,7 @@ TEST(SceneMeshes, ReadsRecordsAsTheCharacterScanReadsThem) {
         {"numbers after a vertex are dropped up to its line end", "v 0 0 0 1\nv 1 0 0 \n2 f 3 2 1\nv 0 1 0\nf 1 2 3\n",
          v3 + "f 1 2 3\n"},
     };
-    for (const auto& c : cases) expectReadAsPlain(dir, c.form, c.content, c.plain);
+    for (const PlainForm& c : cases) expectReadAsPlain(dir, c.form, c.content, c.plain);
 }
 
 // Exported files from Debian's minetest-data package (see README.md beside
