@@ -26,6 +26,10 @@ protected:
         stub("dpkg-query", "exit 1");
         stub("apt-get", "echo \"apt-get $*\"");
         fs::create_symlink("/bin/grep", tools / "grep");
+        // A copy the ordinary user can read wherever the checkout lives (a
+        // private folder would keep it from the script).
+        fs::copy_file(RT_SOURCE_DIR "/tools/setup.sh", script);
+        fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     }
 
     void stub(const std::string& name, const std::string& body) const {
@@ -37,14 +41,15 @@ protected:
     // stand-ins on PATH, through `launcher` (empty: as this test's user).
     program_test::Outcome runSetup(const std::string& launcher) const {
         const std::string output = (scratch.path() / "output.txt").string();
-        const std::string command = launcher + " /usr/bin/env -i PATH=" + tools.string() + " /bin/bash " RT_SOURCE_DIR
-                                    "/tools/setup.sh > " + output + " 2>&1";
+        const std::string command = launcher + " /usr/bin/env -i PATH=" + tools.string() + " /bin/bash " +
+                                    script.string() + " > " + output + " 2>&1";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, program_test::contentsOf(output), ""};
     }
 
     test_support::TemporaryDirectory scratch{"setup_test"};
     const fs::path tools = scratch.path() / "bin";
+    const fs::path script = scratch.path() / "setup.sh";
 };
 
 TEST_F(SetupScript, AnOrdinaryUserIsShownTheCommandAndNothingIsInstalled) {
