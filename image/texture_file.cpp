@@ -35,8 +35,8 @@ std::vector<unsigned char> texelBytes(int width, int height) {
 
 TextureRead refused(std::string why) { return TextureRead{nullptr, std::move(why)}; }
 
-TextureRead made(int width, int height, std::vector<unsigned char> rgb) {
-    return TextureRead{std::make_unique<Texture>(width, height, std::move(rgb)), ""};
+TextureRead made(int width, int height, std::vector<unsigned char> rgb, std::vector<unsigned char> alpha = {}) {
+    return TextureRead{std::make_unique<Texture>(width, height, std::move(rgb), std::move(alpha)), ""};
 }
 
 // --- PNG -------------------------------------------------------------------
@@ -64,8 +64,10 @@ void pngError(png_structp png, png_const_charp message) {
 void pngWarning(png_structp, png_const_charp) {}
 
 // Only plain data lives across the jump: the texels belong to the caller.
-// Sets message (empty on success), width and height.
-void decodePng(PngSource& source, std::vector<unsigned char>& rgb, int& width, int& height, std::string& message) {
+// Sets message (empty on success), width and height; alpha stays empty for
+// a picture without an alpha channel (or tRNS chunk).
+void decodePng(PngSource& source, std::vector<unsigned char>& rgb, std::vector<unsigned char>& alpha, int& width,
+               int& height, std::string& message) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngError, pngWarning);
     if (png == nullptr) {
         message = "the PNG decoder cannot start";
@@ -87,30 +89,42 @@ void decodePng(PngSource& source, std::vector<unsigned char>& rgb, int& width, i
     if (message.empty()) {
         png_set_expand(png);  // palette and low-bit grey to 8 bits, tRNS to alpha
         png_set_strip_16(png);
-        png_set_strip_alpha(png);
         png_set_gray_to_rgb(png);
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
         width = int(w);
         height = int(h);
-        rgb = texelBytes(width, height);
+        const std::size_t channels = png_get_channels(png, info);  // 3, or 4 with alpha
+        const std::size_t texels = std::size_t(w) * std::size_t(h);
+        rgb.resize(texels * channels);
         rows.resize(h);
         // The picture's top row first in the file, our bottom row first.
-        for (png_uint_32 y = 0; y < h; ++y) rows[y] = &rgb[std::size_t(h - 1 - y) * std::size_t(w) * 3];
+        for (png_uint_32 y = 0; y < h; ++y) rows[y] = &rgb[std::size_t(h - 1 - y) * std::size_t(w) * channels];
         png_read_image(png, rows.data());
         png_read_end(png, nullptr);
+        if (channels == 4) {
+            // Red, green, blue moved down in place: texel i's go to 3i, at or
+            // below 4i, so no byte is overwritten before it is read.
+            alpha.resize(texels);
+            for (std::size_t i = 0; i < texels; ++i) {
+                alpha[i] = rgb[4 * i + 3];
+                for (std::size_t k = 0; k < 3; ++k) rgb[3 * i + k] = rgb[4 * i + k];
+            }
+            rgb.resize(texels * 3);
+            rgb.shrink_to_fit();
+        }
     }
     png_destroy_read_struct(&png, &info, nullptr);
 }
 
 TextureRead readPng(const std::string& bytes) {
     PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, ""};
-    std::vector<unsigned char> rgb;
+    std::vector<unsigned char> rgb, alpha;
     int width = 0, height = 0;
     std::string message;
-    decodePng(source, rgb, width, height, message);
+    decodePng(source, rgb, alpha, width, height, message);
     if (!message.empty()) return refused(message);
-    return made(width, height, std::move(rgb));
+    return made(width, height, std::move(rgb), std::move(alpha));
 }
 
 // --- JPEG ------------------------------------------------------------------
@@ -179,7 +193,10 @@ TextureRead readJpeg(const std::string& bytes) {
 
 // Uncompressed true colour (type 2, 24 or 32 bits, blue green red [alpha])
 // or grey (type 3, 8 bits), without a colour map. Bit 5 of the descriptor
-// puts the top row first, bit 4 the rightmost texel of each row first.
+// puts the top row first, bit 4 the rightmost texel of each row first. The
+// fourth byte of a 32-bit texel is its alpha only where the descriptor's
+// low four bits say it has 8 alpha bits: writers that leave them 0 may fill
+// the byte with anything.
 TextureRead readTga(const std::string& bytes) {
     if (bytes.size() < 18) return refused("TGA: the file ends inside its 18-byte header");
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -202,13 +219,17 @@ TextureRead readTga(const std::string& bytes) {
         return refused("TGA: the file ends inside the picture");
     const bool topFirst = descriptor & 0x20;
     const bool rightFirst = descriptor & 0x10;
+    const bool hasAlpha = stride == 4 && (descriptor & 0x0F) == 8;
     std::vector<unsigned char> rgb = texelBytes(int(w), int(h));
+    std::vector<unsigned char> alpha(hasAlpha ? std::size_t(w) * h : 0);
     for (unsigned row = 0; row < h; ++row) {
         const unsigned j = topFirst ? h - 1 - row : row;
         for (unsigned column = 0; column < w; ++column) {
             const unsigned i = rightFirst ? w - 1 - column : column;
             const std::size_t from = start + (std::size_t(row) * w + column) * stride;
-            unsigned char* to = &rgb[(std::size_t(j) * w + i) * 3];
+            const std::size_t texel = std::size_t(j) * w + i;
+            unsigned char* to = &rgb[texel * 3];
+            if (hasAlpha) alpha[texel] = byte(from + 3);
             if (stride == 1) {
                 to[0] = to[1] = to[2] = byte(from);
             } else {
@@ -218,7 +239,7 @@ TextureRead readTga(const std::string& bytes) {
             }
         }
     }
-    return made(int(w), int(h), std::move(rgb));
+    return made(int(w), int(h), std::move(rgb), std::move(alpha));
 }
 
 bool startsWith(const std::string& bytes, const char* signature, std::size_t length) {
