@@ -55,25 +55,27 @@ void writeDecal(const std::filesystem::path& directory) {
     test_support::writePng(directory / "decal.png", 4, 4, rgb, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, alpha);
 }
 
-// The decal over [-1, 1]^2 at height 0.5, its texture's bottom row at y = -1.
-const char* const kDecalObj =
-    "mtllib decal.mtl\nv -1 -1 0.5\nv 1 -1 0.5\nv 1 1 0.5\nv -1 1 0.5\n"
-    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl decal\nf 1/1 2/2 3/3 4/4\n";
+// The cake's top, a square over [-2, 2]^2 at height 0, and above it at 0.5
+// the decal over [-1, 1]^2, its texture's bottom row at y = -1: one mesh, so
+// that a ray through a hole must go on to a face of the same mesh.
+const char* const kCakeObj =
+    "mtllib cake.mtl\nv -2 -2 0\nv 2 -2 0\nv 2 2 0\nv -2 2 0\n"
+    "v -1 -1 0.5\nv 1 -1 0.5\nv 1 1 0.5\nv -1 1 0.5\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+    "usemtl cake\nf 1 2 3 4\nusemtl decal\nf 5/1 6/2 7/3 8/4\n";
 
 TEST_F(CutOuts, TheDecalsTransparentTexelsShowTheCakeBehindThemInEveryProgramThatReadsUseMtl) {
     writeDecal(directory);
-    write("decal.mtl", "newmtl decal\nKd 1 0.8 0.2\nmap_Kd decal.png\n");
-    write("decal.obj", kDecalObj);
-    // The cake: a plane below the decal. Ambient light 1 and no lights:
-    // each surface shows its colour, the decal the texel times Kd.
+    write("cake.mtl", "newmtl cake\nKd 0.2 0.4 0.8\nnewmtl decal\nKd 1 0.8 0.2\nmap_Kd decal.png\n");
+    write("cake.obj", kCakeObj);
+    // Ambient light 1 and no lights: each face shows its colour, the decal
+    // the texel times Kd.
     const std::string lit = std::string(kTopCamera) + "Background { color 0 0 0 ambientLight 1 1 1 }\n";
     const std::string withMaterials = lit +
-                                      "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.2 0.4 0.8 } }\n"
-                                      "Group { num_objects 2 MaterialIndex 0 Plane { normal 0 0 1 offset 0 }\n"
-                                      "  TriangleMesh { obj_file decal.obj use_mtl } }\n";
-    const std::string withColours = lit +
-                                    "Group { num_objects 2 Material { diffuseColor 0.2 0.4 0.8 }\n"
-                                    "  Plane { normal 0 0 1 offset 0 } TriangleMesh { obj_file decal.obj use_mtl } }\n";
+                                      "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 1 1 } }\n"
+                                      "Group { num_objects 1 MaterialIndex 0 TriangleMesh { obj_file cake.obj use_mtl } }\n";
+    const std::string withColours =
+        lit + "Group { num_objects 1 Material { diffuseColor 1 1 1 } TriangleMesh { obj_file cake.obj use_mtl } }\n";
     const Bytes cake = {51, 102, 204};
     const struct {
         const char* program;
