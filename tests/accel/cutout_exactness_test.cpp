@@ -21,6 +21,7 @@
 #include "geometry/member_hierarchy.h"
 #include "math/matrix.h"
 #include "stats/raytracing_stats.h"
+#include "tests/accel/grid_test_support.h"
 #include "tests/support/cutout_sheets.h"
 
 namespace {
@@ -83,22 +84,16 @@ struct CutOutScene {
     explicit CutOutScene(unsigned seed) : sheets(seed) {
         sheets.addSheet(members, 36, -0.1f, Vec2f(0, 0), 3);
         sheets.addSheet(members, 30, -0.4f, Vec2f(0.3f, 0.55f), 2);
-        members.push_back(sheets.make<Sphere>(Vec3f(0.3f, 0.4f, 0.1f), 0.25f, sheets.material()));
+        members.push_back(owned.make<Sphere>(Vec3f(0.3f, 0.4f, 0.1f), 0.25f, sheets.material()));
         std::vector<Object3D*> small;
         sheets.addSheet(small, 6, 0, Vec2f(0.1f, 0.2f), 1);
-        Group* inner = group(small);
-        members.push_back(sheets.make<Transform>(
-            Matrix::MakeTranslation(Vec3f(0.1f, 0.3f, 0)) * Matrix::MakeXRotation(0.3f), inner));
-        root = group(members);
-    }
-
-    Group* group(const std::vector<Object3D*>& of) {
-        Group* g = sheets.make<Group>(static_cast<int>(of.size()));
-        for (Object3D* member : of) g->addObject(member);
-        return g;
+        members.push_back(owned.make<Transform>(
+            Matrix::MakeTranslation(Vec3f(0.1f, 0.3f, 0)) * Matrix::MakeXRotation(0.3f), owned.group(small)));
+        root = owned.group(members);
     }
 
     test_support::CutOutSheets sheets;
+    grid_test::Scene owned;
     std::vector<Object3D*> members;
     Group* root = nullptr;
 };

@@ -3,11 +3,10 @@
 // bumpy sheets of triangles whose texture coordinates run over a small alpha
 // texture of random coverage (about half of it holes, some texels near the
 // threshold), so that the holes' edges cross the triangles; and rays of the
-// kinds that find the rounding cases. Owns every object and material it makes.
+// kinds that find the rounding cases. Owns the triangles and materials it makes.
 
 #include <memory>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "geometry/Triangle.h"
@@ -49,7 +48,8 @@ public:
                     }
                     record->hasCoordinates = true;
                     record->cutout = mask.get();
-                    Triangle* t = make<Triangle>(corners[0], corners[1], corners[2], material());
+                    owned.push_back(std::make_unique<Triangle>(corners[0], corners[1], corners[2], material()));
+                    Triangle* t = owned.back().get();
                     t->setCorners(record.get());
                     records.push_back(std::move(record));
                     triangles.push_back(t);
@@ -91,14 +91,6 @@ public:
         }
     }
 
-    template <typename T, typename... Args>
-    T* make(Args&&... args) {
-        auto object = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = object.get();
-        objects.push_back(std::move(object));
-        return raw;
-    }
-
     // A material of its own, so that a hit's material names its object.
     Material* material() {
         materials.push_back(std::make_unique<PhongMaterial>(Vec3f(uniform(0, 1), uniform(0, 1), uniform(0, 1))));
@@ -114,7 +106,7 @@ private:
     std::mt19937 random;
     std::unique_ptr<Texture> mask;
     std::vector<std::unique_ptr<Material>> materials;
-    std::vector<std::unique_ptr<Object3D>> objects;
+    std::vector<std::unique_ptr<Triangle>> owned;
     std::vector<std::unique_ptr<TriangleCorners>> records;
     std::vector<Triangle*> triangles;
 };
