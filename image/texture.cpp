@@ -53,6 +53,12 @@ Texture::Texture(int width, int height, std::vector<unsigned char> rgb, std::vec
     CHECK(w > 0 && h > 0);
     CHECK(bytes.size() == std::size_t(w) * std::size_t(h) * 3);
     CHECK(alphaBytes.empty() || alphaBytes.size() == std::size_t(w) * std::size_t(h));
+    // Texels hold whole numbers: one at half coverage or more holds at least
+    // half a unit above it (128 of 255, a grey sum of 383 of 765), far more
+    // than the filter's rounding can take away.
+    halfCovered = true;
+    for (int j = 0; j < h && halfCovered; ++j)
+        for (int i = 0; i < w && halfCovered; ++i) halfCovered = coverageBytes(i, j) >= 0.5f * coverageScale();
 }
 
 Vec3f Texture::texel(int i, int j) const {
@@ -73,5 +79,5 @@ float Texture::coverageBytes(int i, int j) const {
 
 float Texture::coverage(float u, float v) const {
     const float filtered = bilinear(u, v, w, h, [this](int i, int j) { return coverageBytes(i, j); });
-    return filtered / (hasAlpha() ? 255.0f : 3 * 255.0f);
+    return filtered / coverageScale();
 }

@@ -36,13 +36,20 @@ public:
     // filtered as sample() filters colours: the alpha channel where the
     // picture has one, else its grey level (the mean of red, green and blue).
     float coverage(float u, float v) const;
+    // Whether the coverage is at least one half everywhere: every texel's
+    // is (alpha 128 or more, or a grey mean of 127.5 or more), and a
+    // filtered value lies between the texels' own. Such a texture cuts nothing.
+    bool halfCoveredEverywhere() const { return halfCovered; }
 
 private:
-    // Texel (i, j)'s coverage before the division by 255 (by 3 * 255 for grey).
+    // Texel (i, j)'s coverage times coverageScale(): its alpha byte, or the
+    // sum of its colour bytes.
     float coverageBytes(int i, int j) const;
+    float coverageScale() const { return hasAlpha() ? 255.0f : 3 * 255.0f; }
 
     int w;
     int h;
     std::vector<unsigned char> bytes;
     std::vector<unsigned char> alphaBytes;
+    bool halfCovered;
 };

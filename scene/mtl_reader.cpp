@@ -180,6 +180,7 @@ std::unique_ptr<Material> MtlMaterial::makeMaterial() const {
 }
 
 const Texture* MtlMaterial::cutout() const {
-    if (dissolveMap != nullptr) return dissolveMap.get();
-    return texture != nullptr && texture->hasAlpha() ? texture.get() : nullptr;
+    const Texture* cutting = dissolveMap != nullptr ? dissolveMap.get() : texture.get();
+    if (cutting == nullptr || cutting->halfCoveredEverywhere()) return nullptr;
+    return dissolveMap != nullptr || cutting->hasAlpha() ? cutting : nullptr;
 }

@@ -36,7 +36,8 @@ struct MtlMaterial {
     std::unique_ptr<Material> makeMaterial() const;
     // The texture whose coverage cuts holes into the faces (see
     // TriangleCorners::cutout): map_d, else a map_Kd with an alpha channel;
-    // null when neither is given.
+    // null when neither is given, or when its coverage is at least one half
+    // everywhere (an opaque alpha channel), which cuts nothing.
     const Texture* cutout() const;
 };
 

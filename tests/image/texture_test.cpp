@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "image/texture.h"
 #include "tests/support/vec3f_expect.h"
@@ -98,6 +99,28 @@ TEST(Texture, CoverageIsTheAlphaFilteredAsTheColoursAreElseTheGreyLevel) {
         ASSERT_FALSE(grey.hasAlpha());
         EXPECT_NEAR(alpha.coverage(c.u, c.v), c.alpha, 1e-6);
         EXPECT_NEAR(grey.coverage(c.u, c.v), c.grey, 1e-6);
+    }
+}
+
+TEST(Texture, ATextureHalfCoveredAtEveryTexelIsHalfCoveredEverywhere) {
+    const struct {
+        const char* what;
+        std::vector<unsigned char> rgb, alpha;
+        bool halfCovered;
+    } cases[] = {
+        {"alpha 128 and 255", {0, 0, 0, 0, 0, 0}, {128, 255}, true},
+        {"alpha 127 at one texel", {255, 255, 255, 255, 255, 255}, {255, 127}, false},
+        {"grey sums 383 and 765", {128, 128, 127, 255, 255, 255}, {}, true},
+        {"a grey sum of 382", {255, 255, 255, 127, 128, 127}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Texture texture(2, 1, c.rgb, c.alpha);
+        EXPECT_EQ(texture.halfCoveredEverywhere(), c.halfCovered);
+        // Between the centres, the filtered coverage says the same.
+        bool everywhere = true;
+        for (int k = 0; k <= 64; ++k) everywhere = everywhere && texture.coverage(k / 64.0f, 0.5f) >= 0.5f;
+        EXPECT_EQ(everywhere, c.halfCovered);
     }
 }
 

@@ -134,13 +134,16 @@ TEST_F(MtlReader, TheCutOutIsMapDElseAColourMapWithAlpha) {
     test_support::writePng(dir.path() + "/grey.png", 1, 1, {90, 90, 90});
     test_support::writePng(dir.path() + "/clear.png", 1, 1, {255, 0, 0}, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {20});
     test_support::writePng(dir.path() + "/plain.png", 1, 1, {255, 0, 0});
+    test_support::writePng(dir.path() + "/opaque.png", 1, 1, {255, 0, 0}, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {255});
     const MtlLibrary library = read(
         "newmtl none\nKd 1 1 1\n"
         "newmtl plain\nmap_Kd plain.png\n"
         "newmtl alpha\nmap_Kd clear.png\n"
         "newmtl dissolve\nmap_Kd plain.png\nmap_d -imfchan m grey.png\n"
         "newmtl both\nmap_Kd clear.png\nmap_d grey.png\n"
-        "newmtl alone\nmap_d clear.png\n");
+        "newmtl alone\nmap_d clear.png\n"
+        "newmtl opaque\nmap_Kd opaque.png\n"
+        "newmtl white\nmap_d opaque.png\n");
     const struct {
         const char* material;
         const char* cutout;  // the file whose texture cuts, or null
@@ -151,6 +154,8 @@ TEST_F(MtlReader, TheCutOutIsMapDElseAColourMapWithAlpha) {
         {"dissolve", "grey.png"},
         {"both", "grey.png"},
         {"alone", "clear.png"},
+        {"opaque", nullptr},  // alpha 255 everywhere cuts nothing
+        {"white", nullptr},
     };
     const Texture* grey = library.find("dissolve")->dissolveMap.get();
     const Texture* clear = library.find("alpha")->texture.get();
