@@ -136,7 +136,9 @@ bool readLongOption(int argc, char** argv, int& i, ChaosplotOptions& options) {
                 options.points = wholeArgument(value, i, 0, MAX_POINTS, option.name);
                 options.pointsArgument = i;
                 break;
-            case LongOption::Iters: options.iters = static_cast<int>(wholeArgument(value, i, 0, INT_MAX, option.name)); break;
+            case LongOption::Iters:
+                options.iters = static_cast<int>(wholeArgument(value, i, 0, INT_MAX, option.name));
+                break;
         }
         return true;
     }

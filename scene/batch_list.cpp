@@ -68,7 +68,9 @@ bool readsAsScene(const std::string& text) {
     while (end < text.size() && !isSpace(text[end])) ++end;
     const std::string first = text.substr(pos, end - pos);
     bool startsASection = false;
-    for (const char* keyword : {"OrthographicCamera", "PerspectiveCamera", "Lights", "Background", "Materials", "Group"})
+    const char* const sections[] = {"OrthographicCamera", "PerspectiveCamera", "Lights",
+                                    "Background",         "Materials",         "Group"};
+    for (const char* keyword : sections)
         startsASection = startsASection || first == keyword;
     if (!startsASection) return false;
     for (std::size_t at = text.find("RENDER"); at != std::string::npos; at = text.find("RENDER", at + 1)) {

@@ -25,7 +25,8 @@ protected:
         fs::create_directory(tools);
         stub("dpkg-query", "exit 1");
         stub("apt-get", "echo \"apt-get $*\"");
-        fs::create_symlink("/bin/grep", tools / "grep");
+        for (const char* tool : {"grep", "mktemp", "cat", "rm"})
+            fs::create_symlink(std::string("/bin/") + tool, tools / tool);
         // A copy the ordinary user can read wherever the checkout lives (a
         // private folder would keep it from the script).
         fs::copy_file(RT_SOURCE_DIR "/tools/setup.sh", script);
@@ -63,17 +64,31 @@ TEST_F(SetupScript, AnOrdinaryUserIsShownTheCommandAndNothingIsInstalled) {
     EXPECT_EQ(outcome.out.find("apt-get update"), std::string::npos) << outcome.out;
 }
 
-TEST_F(SetupScript, RootInstallsWhatIsMissing) {
+// Root is told in one line what is installed before it is; the package
+// tools' own lines show only when they fail.
+TEST_F(SetupScript, RootIsToldWhatIsInstalledAndSeesThePackageToolsOnlyWhenTheyFail) {
     if (geteuid() != 0) {
         // Only root can show root's branch; an ordinary user sees the test above.
         EXPECT_EQ(runSetup("").status, 1);
         return;
     }
-    const program_test::Outcome outcome = runSetup("");
-    EXPECT_EQ(outcome.status, 0) << outcome.out;
-    EXPECT_NE(outcome.out.find("apt-get update -qq\napt-get install -y -qq --no-install-recommends cmake "),
+    const std::string announced =
+        "tools/setup.sh: as root, installing the missing Debian packages with apt-get: cmake ";
+    const program_test::Outcome installed = runSetup("");
+    EXPECT_EQ(installed.status, 0) << installed.out;
+    EXPECT_EQ(installed.out.rfind(announced, 0), 0u) << installed.out;
+    EXPECT_EQ(installed.out.find('\n'), installed.out.size() - 1) << "one line: " << installed.out;
+
+    stub("apt-get", "echo \"apt-get $*\"; [ \"$1\" = update ]");
+    const program_test::Outcome failed = runSetup("");
+    EXPECT_EQ(failed.status, 1) << failed.out;
+    EXPECT_EQ(failed.out.rfind(announced, 0), 0u) << failed.out;
+    EXPECT_NE(failed.out.find("\napt-get update -qq\napt-get install -y -qq --no-install-recommends cmake "),
               std::string::npos)
-        << outcome.out;
+        << failed.out;
+    EXPECT_NE(failed.out.find("tools/setup.sh: apt-get failed (its output is above); nothing was built\n"),
+              std::string::npos)
+        << failed.out;
 }
 
 }  // namespace
