@@ -121,7 +121,7 @@ TEST_F(Install, TheInstalledProgramsRenderTheInstalledExamplesAsTheBuiltOnesDo) 
     } cases[] = {
         {"silhouette", {}, "scene4_depth.tga"},
         {"shapes", {"scene1_spheres.txt", "out.png"}, "out.png"},
-        {"lumen", {"scene3_shadows.txt"}, "scene3_shadows.png"},
+        {"lumen", {"--size", "128x72", "textured_can.txt"}, "textured_can.png"},
         {"voxel", {"--size", "128", "scene1_mirror_spheres.txt", "out.png"}, "out.png"},
         {"chaosplot", {"--input", "fern.txt", "--output", "fern.png", "--size", "120x150", "--points", "20000"},
          "fern.png"},
