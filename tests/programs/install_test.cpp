@@ -106,6 +106,7 @@ TEST_F(Install, TheReadmeDocsAndExamplesGoToTheDocumentationFolder) {
     EXPECT_FALSE(fs::exists(documents() / "docs/man")) << "the manual pages go to share/man only";
     for (const std::string program : kPrograms)
         EXPECT_TRUE(fs::is_directory(documents() / "examples" / program)) << program;
+    EXPECT_TRUE(fs::exists(documents() / "examples/textured/star_decal.png"));
     // A script keeps its permission to run.
     EXPECT_NE(fs::status(documents() / "examples/studio/demo.sh").permissions() & fs::perms::owner_exec,
               fs::perms::none);
@@ -116,19 +117,21 @@ TEST_F(Install, TheReadmeDocsAndExamplesGoToTheDocumentationFolder) {
 TEST_F(Install, TheInstalledProgramsRenderTheInstalledExamplesAsTheBuiltOnesDo) {
     const struct {
         const char* program;
+        const char* folder;
         std::vector<std::string> arguments;
         const char* image;
     } cases[] = {
-        {"silhouette", {}, "scene4_depth.tga"},
-        {"shapes", {"scene1_spheres.txt", "out.png"}, "out.png"},
-        {"lumen", {"--size", "128x72", "textured_can.txt"}, "textured_can.png"},
-        {"voxel", {"--size", "128", "scene1_mirror_spheres.txt", "out.png"}, "out.png"},
-        {"chaosplot", {"--input", "fern.txt", "--output", "fern.png", "--size", "120x150", "--points", "20000"},
-         "fern.png"},
+        {"silhouette", "silhouette", {}, "scene4_depth.tga"},
+        {"shapes", "shapes", {"scene1_spheres.txt", "out.png"}, "out.png"},
+        {"lumen", "lumen", {"scene3_shadows.txt", "out.tga"}, "out.tga"},
+        {"lumen", "textured", {"--size", "128x72", "textured_can.txt"}, "textured_can.png"},
+        {"voxel", "voxel", {"--size", "128", "scene1_mirror_spheres.txt", "out.png"}, "out.png"},
+        {"chaosplot", "chaosplot",
+         {"--input", "fern.txt", "--output", "fern.png", "--size", "120x150", "--points", "20000"}, "fern.png"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
-        copyInstalledExample(c.program);
+        SCOPED_TRACE(c.folder);
+        copyInstalledExample(c.folder);
         const Outcome built = run(c.program, c.arguments);
         ASSERT_EQ(built.status, 0) << built.err;
         const std::string expected = contentsOf(directory / c.image);

@@ -246,12 +246,12 @@ TEST_F(Materials, TheExportedSpiderShowsItsTexturesFoundBesideTheFilesThatNameTh
     EXPECT_EQ(colouredPixels(*image("plain.tga")), 0);
 }
 
-// The bundled example of examples/lumen: its label and its star show only
+// The bundled example of examples/textured: its label and its star show only
 // through the mesh's own materials, and the files carry what a smoothing or
 // cut-out renderer needs (smoothing groups, normals, texture coordinates, a
 // texture with transparent texels).
 TEST_F(Materials, TheBundledTexturedCanShowsItsLabelAndItsDecalThroughUseMtl) {
-    const fs::path example = RT_SOURCE_DIR "/examples/lumen";
+    const fs::path example = RT_SOURCE_DIR "/examples/textured";
     for (const char* file : {"textured_can.txt", "textured_can.obj", "textured_can.mtl", "can_label.png",
                              "star_decal.png"})
         fs::copy_file(example / file, directory / file);
