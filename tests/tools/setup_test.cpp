@@ -1,7 +1,8 @@
 // tools/setup.sh decides whether it may install by the numeric user id, with
 // stand-ins for the package tools: dpkg-query finds nothing installed and
 // apt-get only says that it ran. The PATH holds no `id`, which once made
-// every user look like root.
+// every user look like root. Of the Makefile's targets only `install` runs
+// without it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -89,6 +90,26 @@ TEST_F(SetupScript, RootIsToldWhatIsInstalledAndSeesThePackageToolsOnlyWhenTheyF
     EXPECT_NE(failed.out.find("tools/setup.sh: apt-get failed (its output is above); nothing was built\n"),
               std::string::npos)
         << failed.out;
+}
+
+// `make install` installs what is built and never the system's packages:
+// unlike the other targets it does not run the set-up script.
+TEST(MakeTargets, InstallAloneRunsNoSetUp) {
+    const struct {
+        const char* target;
+        bool setsUp;
+    } cases[] = {{"install PREFIX=stage", false}, {"all", true}, {"demo", true}, {"test", true}};
+    const test_support::TemporaryDirectory scratch{"make_targets"};
+    const std::string listing = (scratch.path() / "recipe.txt").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string command = std::string("make -n -C ") + program_test::quoted(RT_SOURCE_DIR) + " " +
+                                    c.target + " > " + listing + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << program_test::contentsOf(listing);
+        const std::string recipe = program_test::contentsOf(listing);
+        EXPECT_EQ(recipe.find("tools/setup.sh") != std::string::npos, c.setsUp) << recipe;
+        if (!c.setsUp) EXPECT_NE(recipe.find("cmake --install build --prefix \"stage\""), std::string::npos) << recipe;
+    }
 }
 
 }  // namespace
