@@ -218,7 +218,7 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
          "sizeIsWholeSides", ""},
         {{"--input", "centre.txt", "--output"}, "chaosplot: argument 3: --output needs an image name after it",
          "i < argc", ""},
-        // A word that is no option of either form is the specified mistake.
+        // A word that is no option of either form is refused as before, "whoops" and all.
         {{"--inputs", "centre.txt"}, "chaosplot: argument 1: unknown option \"--inputs\" (chaosplot --help lists them)",
          "0", "whoops error with command line argument 1: '--inputs'\n"},
         {{"--Size=3"}, "chaosplot: argument 1: unknown option \"--Size=3\" (chaosplot --help lists them)", "0",
