@@ -141,12 +141,14 @@ void MtlLibrary::readText(const std::string& text, const std::string& path, cons
     names.push_back(std::make_unique<std::string>(shownName));
     files.push_back(shownName);
     MtlStatements statements(*this, path);
+    const char* wide = wideEncoding(text);
+    CHECK_INPUT(wide == nullptr, SourcePosition{names.back()->c_str()},
+                std::string("is ") + wide + " text; save it as UTF-8");
     int number = 1;
     for (std::size_t start = 0; start <= text.size(); ++number) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        statements.readLine(Line(std::string_view(text).substr(start, end - start), names.back()->c_str(), number));
-        start = end + 1;
+        const LineSpan line = lineFrom(text, start);
+        statements.readLine(Line(std::string_view(text).substr(start, line.end - start), names.back()->c_str(), number));
+        start = line.next;
     }
 }
 
