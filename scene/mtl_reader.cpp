@@ -57,6 +57,7 @@ public:
         if (keyword == "newmtl") {
             const std::string name(line.restFrom(1));
             CHECK_INPUT(!name.empty(), line.at(1), "\"newmtl\" needs a material name");
+            library.latest[name] = library.materials.size();
             library.materials.push_back(MtlMaterial{});
             library.materials.back().name = name;
             inMaterial = true;
@@ -158,10 +159,8 @@ void MtlLibrary::read(const std::string& path, const std::string& shownName, con
 }
 
 const MtlMaterial* MtlLibrary::find(const std::string& name) const {
-    // The last definition wins.
-    for (auto m = materials.rbegin(); m != materials.rend(); ++m)
-        if (m->name == name) return &*m;
-    return nullptr;
+    const auto found = latest.find(name);
+    return found == latest.end() ? nullptr : &materials[found->second];
 }
 
 std::string MtlLibrary::fileNames() const {

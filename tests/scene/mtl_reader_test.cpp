@@ -4,7 +4,9 @@
 // and column of the mistake.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ray/hit.h"
@@ -120,6 +122,34 @@ TEST_F(MtlReader, EveryLineEndEndsAStatementAndAComment) {
         EXPECT_EQ(refusalOf(dir.write("lib.mtl", "newmtl m" + end + end + "Ns x" + end)).located,
                   "lib.mtl:3:4: expected a number, found \"x\"\n");
     }
+}
+
+namespace {
+
+// Half a million materials, each looked up once, as a mesh naming each in
+// one "usemtl" does: in a child under a processor-time limit far above what
+// the lookups need (a list scanned per name would need hundreds of seconds).
+// The child's exit status says whether every name found its latest definition.
+[[noreturn]] void lookUpEachOf(int materials) {
+    const rlimit seconds{30, 30};
+    if (setrlimit(RLIMIT_CPU, &seconds) != 0) std::_Exit(2);
+    std::string text;
+    for (int i = 0; i < materials; ++i) text += "newmtl m" + std::to_string(i) + "\nKd 0 " + std::to_string(i % 2) + " 0\n";
+    text += "newmtl m7\nKd 1 1 1\n";
+    MtlLibrary library;
+    library.readText(text, "lib.mtl", "lib.mtl");
+    int found = 0;
+    for (int i = 0; i < materials; ++i) {
+        const MtlMaterial* m = library.find("m" + std::to_string(i));
+        found += m != nullptr && m->diffuse.y() == (i == 7 ? 1.0f : float(i % 2));
+    }
+    std::_Exit(found == materials && library.find("m") == nullptr ? 0 : 1);
+}
+
+}  // namespace
+
+TEST_F(MtlReader, EachOfManyMaterialsIsFoundWithoutAScanOfTheOthers) {
+    EXPECT_EXIT(lookUpEachOf(500000), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MtlReader, StatementsBeforeTheFirstMaterialAndUnknownOnesAreIgnored) {
