@@ -14,12 +14,26 @@
 
 namespace {
 
+// Links followed, at most, on the way to the file a name stands for (the
+// system's own bound on a path's links).
+constexpr int kMostLinks = 40;
+
 // The file a write to `path` replaces: where a symbolic link points, so that
-// the link stays a link; the name itself for a new file.
+// the link stays a link; the name itself for a new file. A link to a file
+// not written yet leads to where fopen would create it: the end of its chain
+// of links, read relative to the folder of the link that names it.
 std::string resolvedTarget(const char* path) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    return error ? std::string(path) : resolved.string();
+    const fs::path resolved = fs::canonical(path, error);
+    if (!error) return resolved.string();
+    fs::path target = path;
+    for (int links = 0; links < kMostLinks && fs::is_symlink(fs::symlink_status(target, error)); ++links) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) break;
+        target = target.parent_path() / next;
+    }
+    return target.string();
 }
 
 // The folder a path names its file in: "." for a bare name.
@@ -48,7 +62,8 @@ std::string folderRefusal(const std::string& folder, int error) {
 // fopen(name, "wb") refuses, and a folder only once all the work is done.
 std::string targetRefusal(const std::string& target) {
     struct stat status;
-    if (stat(target.c_str(), &status) != 0) return "";
+    if (stat(target.c_str(), &status) != 0)
+        return errno == ELOOP ? std::string("cannot write the image: ") + std::strerror(errno) : "";
     if (S_ISDIR(status.st_mode)) return "cannot write the image over a folder";
     if (!S_ISREG(status.st_mode)) return "cannot write the image over a file that is not a regular file";
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)

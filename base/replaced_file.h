@@ -8,7 +8,8 @@
 // parts; nothing else uses them.
 //
 // A write to a symbolic link replaces the file the link points to, so that
-// the link stays a link. The new file keeps the permissions of the one it
+// the link stays a link; a link to a file not written yet makes that file,
+// as fopen would. The new file keeps the permissions of the one it
 // replaces and, written by root, its owner too.
 //
 // Any file format can be written through it: a writer takes stream(), puts

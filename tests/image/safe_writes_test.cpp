@@ -120,6 +120,53 @@ TEST_F(ImageFiles, WritingThroughALinkReplacesTheFileItPointsToAndKeepsItsPermis
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"link.tga", "real.tga"}));
 }
 
+// A link to a file not written yet is written through, as fopen would: the
+// file is made where the chain of links ends (each link read from its own
+// folder) and every link stays; a chain that ends nowhere a file can be made
+// is refused with the links kept.
+TEST_F(ImageFiles, WritingThroughALinkToAFileNotYetWrittenMakesTheFileWhereTheLinksLead) {
+    fs::create_directory(dir / "shared");
+    fs::create_directory(dir / "shared" / "deeper");
+    fs::create_symlink("shared/out.tga", dir / "relative.tga");
+    fs::create_symlink(dir / "shared" / "absolute.tga", dir / "absolute.tga");
+    fs::create_symlink("step.tga", dir / "chain.tga");
+    fs::create_symlink("shared/hop.tga", dir / "step.tga");
+    fs::create_symlink("deeper/end.tga", dir / "shared" / "hop.tga");  // read from shared/
+    fs::create_symlink("nowhere/out.tga", dir / "lost.tga");
+    fs::create_symlink("loop2.tga", dir / "loop1.tga");
+    fs::create_symlink("loop1.tga", dir / "loop2.tga");
+    const struct {
+        const char* link;
+        fs::path made;    // empty where the write is refused
+        std::string refusal;  // the line naming the link
+    } cases[] = {
+        {"relative.tga", dir / "shared" / "out.tga", ""},
+        {"absolute.tga", dir / "shared" / "absolute.tga", ""},
+        {"chain.tga", dir / "shared" / "deeper" / "end.tga", ""},
+        {"lost.tga", {}, "cannot write the image in folder \"" + path("nowhere") + "\": No such file or directory"},
+        {"loop1.tga", {}, "cannot write the image: Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        testing::internal::CaptureStderr();
+        const std::string failed = failedCheck([&] { grey().SaveTGA(path(c.link).c_str()); });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fs::is_symlink(dir / c.link));
+        if (c.made.empty()) {
+            EXPECT_EQ(failed, c.refusal.rfind("cannot write the image in", 0) == 0 ? "file != NULL" : "refused.empty()");
+            EXPECT_EQ(err.substr(0, err.find('\n')), path(c.link) + ": " + c.refusal);
+            EXPECT_EQ(replacementRefusal(path(c.link).c_str()), c.refusal);
+        } else {
+            EXPECT_EQ(failed, "") << err;
+            EXPECT_EQ(fs::file_size(c.made), 18u + 3u * grey().Width() * grey().Height());
+        }
+    }
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"absolute.tga", "chain.tga", "loop1.tga", "loop2.tga",
+                                                      "lost.tga", "relative.tga", "shared", "step.tga"}));
+    EXPECT_EQ(namesIn(dir / "shared"), (std::vector<std::string>{"absolute.tga", "deeper", "hop.tga", "out.tga"}));
+    EXPECT_EQ(namesIn(dir / "shared" / "deeper"), std::vector<std::string>{"end.tga"});
+}
+
 TEST_F(ImageFiles, TheTemporaryFileIsAFreshShortNameInTheFolderOfTheFileReplaced) {
     fs::create_directory(dir / "pictures");
     writeFile(dir / "pictures" / "real.tga", kOld);
