@@ -82,16 +82,53 @@ void keepOwnerAndMode(int descriptor, const std::string& target) {
     fchmod(descriptor, replaced.st_mode & (ownerKept ? 07777 : 01777));
 }
 
+// Says once why the system refused the sink's bytes, keeping errno for the caller.
+void reportRefusedWrite(ReplacedFile::Sink& sink) {
+    const int error = errno;
+    if (!sink.reported)
+        check::inputError(check::Program{}, "cannot write \"" + sink.shownName + "\": " + std::strerror(error));
+    sink.reported = true;
+    errno = error;
+}
+
+// The stream's writes: all the bytes, or as many as the system took before
+// it refused the rest (which the stream then holds as its error).
+ssize_t writeToSink(void* cookie, const char* bytes, std::size_t size) {
+    ReplacedFile::Sink& sink = *static_cast<ReplacedFile::Sink*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = write(sink.descriptor, bytes + done, size - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = ENOSPC;
+            reportRefusedWrite(sink);
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// A file that lost bytes to a refused write never closes clean.
+int closeSink(void* cookie) {
+    ReplacedFile::Sink& sink = *static_cast<ReplacedFile::Sink*>(cookie);
+    const int closed = close(sink.descriptor);
+    sink.descriptor = -1;
+    if (closed != 0) reportRefusedWrite(sink);
+    return closed != 0 || sink.reported ? -1 : 0;
+}
+
 }  // namespace
 
 ReplacedFile::ReplacedFile(const char* path) : targetPath(resolvedTarget(path)) {
+    sink.shownName = path;
     const std::string refused = targetRefusal(targetPath);
     CHECK_INPUT(refused.empty(), SourcePosition{path}, refused);
     const std::string folder = folderOf(targetPath);
     int error = create(folder);
     FILE* file = this->file;
     CHECK_INPUT(file != NULL, SourcePosition{path}, folderRefusal(folder, error));
-    keepOwnerAndMode(fileno(file), targetPath);
+    keepOwnerAndMode(sink.descriptor, targetPath);
 }
 
 void ReplacedFile::commit() {
@@ -114,10 +151,12 @@ int ReplacedFile::create(const std::string& folder) {
     if (created.descriptor < 0) return errno;
     temporaryPath = created.path;
     pending.emplace(temporaryPath);
-    file = fdopen(created.descriptor, "wb");
+    sink.descriptor = created.descriptor;
+    file = fopencookie(&sink, "wb", cookie_io_functions_t{nullptr, writeToSink, nullptr, closeSink});
     if (file != nullptr) return 0;
     int error = errno;
     close(created.descriptor);
+    sink.descriptor = -1;
     discard();
     return error;
 }
