@@ -4,7 +4,9 @@
 // and column of the mistake.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ray/hit.h"
@@ -107,6 +109,49 @@ TEST_F(MtlReader, NamesKeepInnerSpacesAndTheLastDefinitionWins) {
     expectEqual(library.find("twice")->diffuse, Vec3f(0, 0, 1));
 }
 
+// LF, CRLF and a lone CR each end a statement and a comment, mixed too.
+TEST_F(MtlReader, EveryLineEndEndsAStatementAndAComment) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const MtlLibrary library =
+            read("# two" + end + "newmtl a" + end + "Kd 1 0 0 # red" + end + "newmtl b\nKd 0 1 0" + end);
+        ASSERT_NE(library.find("a"), nullptr);
+        ASSERT_NE(library.find("b"), nullptr);
+        expectEqual(library.find("a")->diffuse, Vec3f(1, 0, 0));
+        expectEqual(library.find("b")->diffuse, Vec3f(0, 1, 0));
+        EXPECT_EQ(refusalOf(dir.write("lib.mtl", "newmtl m" + end + end + "Ns x" + end)).located,
+                  "lib.mtl:3:4: expected a number, found \"x\"\n");
+    }
+}
+
+namespace {
+
+// Half a million materials, each looked up once, as a mesh naming each in
+// one "usemtl" does: in a child under a processor-time limit far above what
+// the lookups need (a list scanned per name would need hundreds of seconds).
+// The child's exit status says whether every name found its latest definition.
+[[noreturn]] void lookUpEachOf(int materials) {
+    const rlimit seconds{30, 30};
+    if (setrlimit(RLIMIT_CPU, &seconds) != 0) std::_Exit(2);
+    std::string text;
+    for (int i = 0; i < materials; ++i) text += "newmtl m" + std::to_string(i) + "\nKd 0 " + std::to_string(i % 2) + " 0\n";
+    text += "newmtl m7\nKd 1 1 1\n";
+    MtlLibrary library;
+    library.readText(text, "lib.mtl", "lib.mtl");
+    int found = 0;
+    for (int i = 0; i < materials; ++i) {
+        const MtlMaterial* m = library.find("m" + std::to_string(i));
+        found += m != nullptr && m->diffuse.y() == (i == 7 ? 1.0f : float(i % 2));
+    }
+    std::_Exit(found == materials && library.find("m") == nullptr ? 0 : 1);
+}
+
+}  // namespace
+
+TEST_F(MtlReader, EachOfManyMaterialsIsFoundWithoutAScanOfTheOthers) {
+    EXPECT_EXIT(lookUpEachOf(500000), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(MtlReader, StatementsBeforeTheFirstMaterialAndUnknownOnesAreIgnored) {
     const MtlLibrary library = read("Kd 1 0 0\nnewmtl m\nKe 1 1 1\nmap_Bump bump.png\nKd spectral x.rfl\n");
     expectEqual(library.find("m")->diffuse, Vec3f(1, 1, 1));
@@ -133,7 +178,7 @@ TEST_F(MtlReader, MistakesAreRefusedAtTheirLineAndColumn) {
     const std::string png = dir.path() + "/broken.png";
     dir.write("broken.png", "\x89PNG\r\n\x1a\nnot really");
     const struct {
-        const char* text;
+        std::string text;
         const char* expression;
         std::string located;
     } cases[] = {
@@ -147,6 +192,9 @@ TEST_F(MtlReader, MistakesAreRefusedAtTheirLineAndColumn) {
              "/gone.jpg\"\n"},
         {"newmtl m\nmap_Kd broken.png\n", "loaded.texture != nullptr",
          "lib.mtl:2:8: cannot read the texture \"" + png + "\": PNG: "},
+        {std::string("\xFF\xFEn\0e\0w\0", 8), "wide == nullptr", "lib.mtl: is UTF-16 text; save it as UTF-8\n"},
+        {std::string("\xFE\xFF\0n\0e\0w", 8), "wide == nullptr", "lib.mtl: is UTF-16 text; save it as UTF-8\n"},
+        {std::string("\xFF\xFE\0\0n\0\0\0", 8), "wide == nullptr", "lib.mtl: is UTF-32 text; save it as UTF-8\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
