@@ -3,8 +3,8 @@
 // "newmtl NAME" block the reader keeps what the programs' materials can
 // show: Kd, Ks, Ns, Ni, d (or Tr = 1 - d), "illum 3" (a mirror), the
 // diffuse texture map_Kd and the cut-out map_d (PNG, JPEG or TGA), which are
-// read at once. Every
-// other statement (Ka, Ke, other illum values, other maps, ...) is ignored.
+// read at once. Every other statement (Ka, Ke, other illum values, other
+// maps, ...) is ignored.
 // A name is the rest of its line without the blanks around it, so it may
 // hold spaces. Comments run from a '#' at the start of a word to the line end.
 //
@@ -12,8 +12,10 @@
 // texture that cannot be read stops the program with the MTL file's line and
 // column. docs/scene-format.md gives the mapping onto the scene's materials.
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/source_position.h"
@@ -60,6 +62,9 @@ public:
 
 private:
     std::vector<MtlMaterial> materials;
+    // Each name's latest definition in `materials`: a mesh may name as many
+    // materials as its library defines, each looked up once.
+    std::unordered_map<std::string, std::size_t> latest;
     std::vector<std::string> files;
     // Texture files read so far, by path: materials that name one file share it.
     std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> textures;
