@@ -1,11 +1,14 @@
 // A group's member hierarchy on the bench blobs (bench/scenes), one thread:
 // the bench scenes' camera rays (256 x 256) and the shadow rays from their
 // hits towards the light, asked of the group through its hierarchy and
-// through the plain loop in turn. Prints per ray the node tests (children
-// whose bound was evaluated), the leaf members gathered and asked, the share
-// of rays on the slow path (the plain loop), and the time per query of each
-// way with their ratio; both ways must agree on every hit.
+// through the plain loop in turn. Prints the build's time (median of five),
+// per ray the node tests (children whose bound was evaluated), the leaf
+// members gathered and asked, the share of rays on the slow path (the plain
+// loop), and the time per query of each way with their ratio; both ways must
+// agree on every hit. Meshes named on the command line (plain OBJ files, such
+// as a scanned model) are measured after the blobs, seen by the same camera.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -79,10 +82,24 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void report(const char* obj, int resolution) {
-    const std::string path = std::string(RT_SOURCE_DIR) + "/bench/scenes/" + obj;
+// The median of five builds' seconds; the last build is kept in `tree`.
+double buildSeconds(const std::vector<Object3D*>& members, std::unique_ptr<MemberHierarchy>& tree) {
+    std::vector<double> seconds;
+    for (int round = 0; round < 5; ++round) {
+        tree.reset();
+        auto start = std::chrono::steady_clock::now();
+        tree = MemberHierarchy::build(members);
+        seconds.push_back(secondsSince(start));
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+void report(const std::string& path, int resolution) {
+    const char* obj = path.c_str() + (path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     Mesh mesh = readMesh(path);
-    std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(mesh.members);
+    std::unique_ptr<MemberHierarchy> tree;
+    const double built = buildSeconds(mesh.members, tree);
     if (tree == nullptr) {
         std::printf("%s: no hierarchy\n", obj);
         return;
@@ -105,6 +122,7 @@ void report(const char* obj, int resolution) {
     }
     double plainSeconds = secondsSince(start);
     const double n = static_cast<double>(queries.size());
+    std::printf("%-16s %zu triangles: built in %.1f ms\n", obj, mesh.members.size(), 1e3 * built);
     std::printf("%-16s %zu rays: %.1f node tests, %.1f leaf members per ray, %.2f %% on the slow path\n", obj,
                 queries.size(), tally.nodeTests / n, tally.leafMembers / n, 100 * tally.slow / n);
     std::printf("%-16s %.0f ns per query through the hierarchy, %.0f ns plainly (%.1fx); answers agree: %s\n", "",
@@ -114,8 +132,10 @@ void report(const char* obj, int resolution) {
 
 }  // namespace
 
-int main() {
-    report("blob_5120.obj", 256);
-    report("blob_81920.obj", 128);
+int main(int argc, char** argv) {
+    const std::string scenes = std::string(RT_SOURCE_DIR) + "/bench/scenes/";
+    report(scenes + "blob_5120.obj", 256);
+    report(scenes + "blob_81920.obj", 128);
+    for (int i = 1; i < argc; ++i) report(argv[i], 128);
     return 0;
 }
