@@ -27,18 +27,6 @@
 
 namespace {
 
-struct Tally {
-    long slow = 0, nodeTests = 0, leafMembers = 0;
-};
-
-// The counters of one query kind, as the walk reports them.
-struct Counting {
-    Tally& tally;
-    void slowPath() { ++tally.slow; }
-    void nodeTests(int n) { tally.nodeTests += n; }
-    void leafMembers(int n) { tally.leafMembers += n; }
-};
-
 struct Mesh {
     std::vector<std::unique_ptr<Triangle>> triangles;
     std::vector<Object3D*> members;
@@ -82,13 +70,17 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The median of five builds' seconds; the last build is kept in `tree`.
-double buildSeconds(const std::vector<Object3D*>& members, std::unique_ptr<MemberHierarchy>& tree) {
+// The median of five builds' seconds; the last build, which adds into
+// `counts`, is kept in `hierarchy`.
+double buildSeconds(const std::vector<Object3D*>& members, HierarchyCounts& counts,
+                    std::unique_ptr<MemberHierarchy>& hierarchy) {
     std::vector<double> seconds;
+    HierarchyOptions options;
+    options.counts = &counts;
     for (int round = 0; round < 5; ++round) {
-        tree.reset();
+        hierarchy.reset();
         auto start = std::chrono::steady_clock::now();
-        tree = MemberHierarchy::build(members);
+        hierarchy = MemberHierarchy::build(members, options);
         seconds.push_back(secondsSince(start));
     }
     std::sort(seconds.begin(), seconds.end());
@@ -98,19 +90,19 @@ double buildSeconds(const std::vector<Object3D*>& members, std::unique_ptr<Membe
 void report(const std::string& path, int resolution) {
     const char* obj = path.c_str() + (path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     Mesh mesh = readMesh(path);
-    std::unique_ptr<MemberHierarchy> tree;
-    const double built = buildSeconds(mesh.members, tree);
-    if (tree == nullptr) {
+    std::unique_ptr<MemberHierarchy> hierarchy;
+    HierarchyCounts counts;
+    const double built = buildSeconds(mesh.members, counts, hierarchy);
+    if (hierarchy == nullptr) {
         std::printf("%s: no hierarchy\n", obj);
         return;
     }
     std::vector<Query> queries = benchQueries(mesh.members, resolution);
-    Tally tally;
     std::vector<float> fastT, plainT;
     auto start = std::chrono::steady_clock::now();
     for (const Query& q : queries) {
         Hit hit;
-        tree->intersect(mesh.members, q.ray, hit, q.tmin, LineBoundProof(), Counting{tally});
+        hierarchy->intersect(mesh.members, q.ray, hit, q.tmin);
         fastT.push_back(hit.getT());
     }
     double fastSeconds = secondsSince(start);
@@ -124,7 +116,7 @@ void report(const std::string& path, int resolution) {
     const double n = static_cast<double>(queries.size());
     std::printf("%-16s %zu triangles: built in %.1f ms\n", obj, mesh.members.size(), 1e3 * built);
     std::printf("%-16s %zu rays: %.1f node tests, %.1f leaf members per ray, %.2f %% on the slow path\n", obj,
-                queries.size(), tally.nodeTests / n, tally.leafMembers / n, 100 * tally.slow / n);
+                queries.size(), counts.nodeTests / n, counts.gathered / n, 100 * counts.slowPath / n);
     std::printf("%-16s %.0f ns per query through the hierarchy, %.0f ns plainly (%.1fx); answers agree: %s\n", "",
                 1e9 * fastSeconds / n, 1e9 * plainSeconds / n, plainSeconds / fastSeconds,
                 std::memcmp(fastT.data(), plainT.data(), fastT.size() * sizeof(float)) == 0 ? "yes" : "NO");

@@ -80,7 +80,7 @@
 // sigma and L_max the tree's largest L, once the underflow term is checked to
 // be at most 1e-6 of the first (otherwise the ray asks every member).
 //
-// The box test (nodeBoxRejects): s = x - coneSine with x = |c . u| in float;
+// The box test (nodeLanesReject, wide_node.h): s = x - coneSine with x = |c . u| in float;
 // when s > 0, the pad K_ray sigma_N / s + (A + edgePad) widens the node's box
 // and a float slab test of the line (o, d') runs on it. edgePad = 6.01 u L_N
 // holds the 4 u L + u L of the theorem plus slack for rounding; A holds
@@ -94,7 +94,7 @@
 // this way means the exact line misses the box widened by the members' E(s),
 // so every member rejects it.
 //
-// The height test (nodeHeightRejects): with q = o - x0 and
+// The height test (nodeLanesReject): with q = o - x0 and
 // v = q - (q . u) u (the perpendicular from the line to the box's centre),
 //     |c . v| <= chord |v| + reach + |n . (Q* - a)| + s |(x0 - X) . u|
 //                + (1 + s) |o - o'| + rounding

@@ -1,26 +1,25 @@
 #pragma once
-// Four children of a hierarchy node side by side, lane by lane, so that the
-// node tests of triangle_line_bound.h run for all four at once. The wide
-// evaluation (SSE, part of every x86-64 processor) performs exactly the
-// float operations of the scalar nodeRejects, in the same order and without
-// contraction, so both decide alike lane for lane; the scalar one serves
-// elsewhere and checks the wide one in the tests.
+// Eight children of a hierarchy node side by side, lane by lane, and the node
+// tests of triangle_line_bound.h over them. The tests are written once
+// (nodeLanesReject), for every lane type of float_lanes.h: one lane at a time
+// (the reference the others are tested against), four by SSE, eight in one
+// pass by AVX where the processor has it. Each width performs the same float
+// operations in the same order and without contraction, so all decide alike
+// lane for lane; the bound's soundness rests on exactly these operations
+// (triangle_line_bound.cpp).
+//
+// This header holds plain data, declarations and the formula only (in an
+// unnamed namespace): the AVX unit includes it.
 
 #include <cstdint>
+#include <limits>
 
+#include "geometry/float_lanes.h"
 #include "geometry/triangle_line_bound.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define RT_WIDE_NODE_AVX 1
-#endif
+constexpr int kNodeWidth = 8;
 
-constexpr int kNodeWidth = 4;
-
-struct alignas(16) WideNode {
+struct alignas(32) WideNode {
     float lo[3][kNodeWidth], hi[3][kNodeWidth], axis[3][kNodeWidth], centre[3][kNodeWidth];
     float coneSine[kNodeWidth], coneChord[kNodeWidth], aspect[kNodeWidth], edgePad[kNodeWidth];
     float halfDiagonal[kNodeWidth], reach[kNodeWidth];
@@ -29,203 +28,82 @@ struct alignas(16) WideNode {
     // A leaf lane's member count; 0 for an inner lane or an unused one.
     std::uint32_t count[kNodeWidth];
     unsigned usedLanes;  // bit l: lane l holds a child
-    bool isLeaf(int l) const { return count[l] != 0; }
-
-    void setLane(int l, const NodeBound& b);
-    NodeBound lane(int l) const;
 };
 
-inline void WideNode::setLane(int l, const NodeBound& b) {
+// Writes the figures of b into lane l of node.
+void setLane(WideNode& node, int l, const NodeBound& b);
+
+// Bit l of byBox (byHeight) set: the box test (the height test) proves that
+// every member below lane l rejects the line. Unused lanes are never set.
+struct RejectedLanes {
+    unsigned byBox = 0, byHeight = 0;
+    unsigned any() const { return byBox | byHeight; }
+};
+
+// The node tests one lane at a time, four lanes at a time, and eight in one
+// pass (only where processorHasAvx()).
+RejectedLanes scalarRejectedLanes(const WideNode& node, const RayBound& ray);
+#if defined(__x86_64__)
+RejectedLanes sseRejectedLanes(const WideNode& node, const RayBound& ray);
+RejectedLanes avxRejectedLanes(const WideNode& node, const RayBound& ray);
+#endif
+
+namespace {
+
+// The box test (Theorem 1: the cone bounds every member's sine below by
+// s = x - coneSine > 0, and the line misses the box widened by the pad for
+// that s) and the height test (Theorem 2: the line, at its nearest approach
+// to the box's centre, stands too far from every member's plane), with
+// x = |c . u|, for lanes first .. first + V::kWidth - 1 of n; their verdicts
+// land in the lanes' bits of `rejected`.
+template <class V>
+inline void nodeLanesReject(const WideNode& n, int first, const RayBound& ray, RejectedLanes& rejected) {
+    auto at = [&](const float* lanes) { return V::load(lanes + first); };
+    const V u0 = V::splat(ray.unit[0]), u1 = V::splat(ray.unit[1]), u2 = V::splat(ray.unit[2]);
+    const V o[3] = {V::splat(ray.origin[0]), V::splat(ray.origin[1]), V::splat(ray.origin[2])};
+    const V c0 = at(n.axis[0]), c1 = at(n.axis[1]), c2 = at(n.axis[2]);
+    const V x = absOf(c0 * u0 + c1 * u1 + c2 * u2);
+    const V scaledAspect = V::splat(ray.errorScale) * at(n.aspect);
+
+    // The box test.
+    const V s = x - at(n.coneSine);
+    const auto coneHolds = greater(s, V::splat(0.0f));
+    const V pad = scaledAspect / s + (V::splat(ray.originPad) + at(n.edgePad));
+    V enter = V::splat(-std::numeric_limits<float>::infinity());
+    V exit = V::splat(std::numeric_limits<float>::infinity());
     for (int k = 0; k < 3; ++k) {
-        lo[k][l] = b.lo[k];
-        hi[k][l] = b.hi[k];
-        axis[k][l] = b.axis[k];
-        centre[k][l] = b.centre[k];
+        const V inverse = V::splat(ray.inverse[k]);
+        const V t1 = ((at(n.lo[k]) - o[k]) - pad) * inverse;
+        const V t2 = ((at(n.hi[k]) - o[k]) + pad) * inverse;
+        enter = maxOf(enter, minOf(t1, t2));
+        exit = minOf(exit, maxOf(t1, t2));
     }
-    coneSine[l] = b.coneSine;
-    coneChord[l] = b.coneChord;
-    aspect[l] = b.aspect;
-    edgePad[l] = b.edgePad;
-    halfDiagonal[l] = b.halfDiagonal;
-    reach[l] = b.reach;
+    const auto boxRejects = coneHolds & greater(enter, exit);
+
+    // The height test.
+    const V chord = at(n.coneChord);
+    const auto chordHolds = less(chord, V::splat(kHeightChordLimit));
+    const V q0 = o[0] - at(n.centre[0]), q1 = o[1] - at(n.centre[1]), q2 = o[2] - at(n.centre[2]);
+    const V qu = q0 * u0 + q1 * u1 + q2 * u2;
+    const V v0 = q0 - qu * u0, v1 = q1 - qu * u1, v2 = q2 - qu * u2;
+    const V cv = absOf(c0 * v0 + c1 * v1 + c2 * v2);
+    const V distance = sqrtOf(v0 * v0 + v1 * v1 + v2 * v2);
+    const V sineMax = minOf(V::splat(1.0f), x + chord);
+    const V rhs = at(n.reach) + scaledAspect + chord * distance + sineMax * at(n.halfDiagonal) + V::splat(ray.heightPad);
+    const auto heightRejects = chordHolds & greater(cv, rhs * V::splat(kHeightRounding));
+
+    rejected.byBox |= bitsOf(boxRejects) << first;
+    rejected.byHeight |= bitsOf(heightRejects) << first;
 }
 
-inline NodeBound WideNode::lane(int l) const {
-    NodeBound b;
-    for (int k = 0; k < 3; ++k) {
-        b.lo[k] = lo[k][l];
-        b.hi[k] = hi[k][l];
-        b.axis[k] = axis[k][l];
-        b.centre[k] = centre[k][l];
-    }
-    b.coneSine = coneSine[l];
-    b.coneChord = coneChord[l];
-    b.aspect = aspect[l];
-    b.edgePad = edgePad[l];
-    b.halfDiagonal = halfDiagonal[l];
-    b.reach = reach[l];
-    return b;
-}
-
-// Bit l set: every member below lane l provably rejects the line.
-inline unsigned scalarRejectedLanes(const WideNode& node, const RayBound& ray) {
-    unsigned rejected = 0;
-    for (int l = 0; l < kNodeWidth; ++l) {
-        if ((node.usedLanes >> l & 1u) && nodeRejects(node.lane(l), ray)) rejected |= 1u << l;
-    }
+// The node tests of every lane of n, V::kWidth lanes at a time.
+template <class V>
+inline RejectedLanes nodeRejects(const WideNode& n, const RayBound& ray) {
+    RejectedLanes rejected;
+    for (int first = 0; first < kNodeWidth; first += V::kWidth) nodeLanesReject<V>(n, first, ray, rejected);
+    rejected.byBox &= n.usedLanes;
+    rejected.byHeight &= n.usedLanes;
     return rejected;
 }
 
-#if defined(__SSE2__)
-// A ray's figures, each repeated in the four lanes, formed once per query.
-struct WideRay {
-    explicit WideRay(const RayBound& ray) {
-        for (int k = 0; k < 3; ++k) {
-            origin[k] = _mm_set1_ps(ray.origin[k]);
-            unit[k] = _mm_set1_ps(ray.unit[k]);
-            inverse[k] = _mm_set1_ps(ray.inverse[k]);
-        }
-        errorScale = _mm_set1_ps(ray.errorScale);
-        originPad = _mm_set1_ps(ray.originPad);
-        heightPad = _mm_set1_ps(ray.heightPad);
-        bound = ray;
-    }
-    __m128 origin[3], unit[3], inverse[3], errorScale, originPad, heightPad;
-    RayBound bound;  // the same figures once, for the eight-lane test
-};
-
-namespace wide {
-
-inline __m128 abs(__m128 x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
-inline __m128 load(const float* p) { return _mm_load_ps(p); }
-
-}  // namespace wide
-
-// The same as scalarRejectedLanes, four lanes per operation.
-inline unsigned sseRejectedLanes(const WideNode& node, const WideRay& ray) {
-    using namespace wide;
-    const __m128 u0 = ray.unit[0], u1 = ray.unit[1], u2 = ray.unit[2];
-    const __m128 c0 = load(node.axis[0]), c1 = load(node.axis[1]), c2 = load(node.axis[2]);
-    const __m128 x = abs(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, u0), _mm_mul_ps(c1, u1)), _mm_mul_ps(c2, u2)));
-    const __m128 scaledAspect = _mm_mul_ps(ray.errorScale, load(node.aspect));
-
-    // Box test.
-    const __m128 s = _mm_sub_ps(x, load(node.coneSine));
-    const __m128 coneHolds = _mm_cmpgt_ps(s, _mm_setzero_ps());
-    const __m128 pad = _mm_add_ps(_mm_div_ps(scaledAspect, s), _mm_add_ps(ray.originPad, load(node.edgePad)));
-    __m128 enter = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-    __m128 exit = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    for (int k = 0; k < 3; ++k) {
-        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(load(node.lo[k]), ray.origin[k]), pad), ray.inverse[k]);
-        const __m128 t2 = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(load(node.hi[k]), ray.origin[k]), pad), ray.inverse[k]);
-        enter = _mm_max_ps(enter, _mm_min_ps(t1, t2));
-        exit = _mm_min_ps(exit, _mm_max_ps(t1, t2));
-    }
-    const __m128 boxRejects = _mm_and_ps(coneHolds, _mm_cmpgt_ps(enter, exit));
-
-    // Height test.
-    const __m128 chord = load(node.coneChord);
-    const __m128 chordHolds = _mm_cmplt_ps(chord, _mm_set1_ps(kHeightChordLimit));
-    const __m128 q0 = _mm_sub_ps(ray.origin[0], load(node.centre[0]));
-    const __m128 q1 = _mm_sub_ps(ray.origin[1], load(node.centre[1]));
-    const __m128 q2 = _mm_sub_ps(ray.origin[2], load(node.centre[2]));
-    const __m128 qu = _mm_add_ps(_mm_add_ps(_mm_mul_ps(q0, u0), _mm_mul_ps(q1, u1)), _mm_mul_ps(q2, u2));
-    const __m128 v0 = _mm_sub_ps(q0, _mm_mul_ps(qu, u0));
-    const __m128 v1 = _mm_sub_ps(q1, _mm_mul_ps(qu, u1));
-    const __m128 v2 = _mm_sub_ps(q2, _mm_mul_ps(qu, u2));
-    const __m128 cv = abs(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, v0), _mm_mul_ps(c1, v1)), _mm_mul_ps(c2, v2)));
-    const __m128 distance =
-        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, v0), _mm_mul_ps(v1, v1)), _mm_mul_ps(v2, v2)));
-    const __m128 sineMax = _mm_min_ps(_mm_set1_ps(1.0f), _mm_add_ps(x, chord));
-    __m128 rhs = _mm_add_ps(load(node.reach), scaledAspect);
-    rhs = _mm_add_ps(rhs, _mm_mul_ps(chord, distance));
-    rhs = _mm_add_ps(rhs, _mm_mul_ps(sineMax, load(node.halfDiagonal)));
-    rhs = _mm_add_ps(rhs, ray.heightPad);
-    const __m128 heightRejects =
-        _mm_and_ps(chordHolds, _mm_cmpgt_ps(cv, _mm_mul_ps(rhs, _mm_set1_ps(kHeightRounding))));
-
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_or_ps(boxRejects, heightRejects))) & node.usedLanes;
-}
-
-#if defined(RT_WIDE_NODE_AVX)
-// The same as sseRejectedLanes for two nodes at once, eight lanes per
-// operation (the AVX forms of the same IEEE operations, lane for lane), for
-// processors that have it: first's lanes in bits 0-3, second's in bits 4-7.
-namespace wide {
-
-// Lanes a[0..3] then b[0..3].
-__attribute__((target("avx"), always_inline)) inline __m256 load(const float* a, const float* b) {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(a)), _mm_load_ps(b), 1);
-}
-__attribute__((target("avx"), always_inline)) inline __m256 abs(__m256 v) {
-    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
-}
-
-}  // namespace wide
-
-__attribute__((target("avx"))) inline unsigned avxRejectedLanesOfTwo(const WideNode& first, const WideNode& second,
-                                                                     const WideRay& wideRay) {
-    using wide::abs;
-    using wide::load;
-    const RayBound& ray = wideRay.bound;
-    const __m256 u0 = _mm256_set1_ps(ray.unit[0]), u1 = _mm256_set1_ps(ray.unit[1]), u2 = _mm256_set1_ps(ray.unit[2]);
-    const __m256 c0 = load(first.axis[0], second.axis[0]);
-    const __m256 c1 = load(first.axis[1], second.axis[1]);
-    const __m256 c2 = load(first.axis[2], second.axis[2]);
-    const __m256 x =
-        abs(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, u0), _mm256_mul_ps(c1, u1)), _mm256_mul_ps(c2, u2)));
-    const __m256 scaledAspect = _mm256_mul_ps(_mm256_set1_ps(ray.errorScale), load(first.aspect, second.aspect));
-
-    // Box test.
-    const __m256 s = _mm256_sub_ps(x, load(first.coneSine, second.coneSine));
-    const __m256 coneHolds = _mm256_cmp_ps(s, _mm256_setzero_ps(), _CMP_GT_OQ);
-    const __m256 pad = _mm256_add_ps(_mm256_div_ps(scaledAspect, s),
-                                     _mm256_add_ps(_mm256_set1_ps(ray.originPad), load(first.edgePad, second.edgePad)));
-    __m256 enter = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
-    __m256 exit = _mm256_set1_ps(std::numeric_limits<float>::infinity());
-    for (int k = 0; k < 3; ++k) {
-        const __m256 o = _mm256_set1_ps(ray.origin[k]), inverse = _mm256_set1_ps(ray.inverse[k]);
-        const __m256 t1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(load(first.lo[k], second.lo[k]), o), pad), inverse);
-        const __m256 t2 = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(load(first.hi[k], second.hi[k]), o), pad), inverse);
-        enter = _mm256_max_ps(enter, _mm256_min_ps(t1, t2));
-        exit = _mm256_min_ps(exit, _mm256_max_ps(t1, t2));
-    }
-    const __m256 boxRejects = _mm256_and_ps(coneHolds, _mm256_cmp_ps(enter, exit, _CMP_GT_OQ));
-
-    // Height test.
-    const __m256 chord = load(first.coneChord, second.coneChord);
-    const __m256 chordHolds = _mm256_cmp_ps(chord, _mm256_set1_ps(kHeightChordLimit), _CMP_LT_OQ);
-    const __m256 q0 = _mm256_sub_ps(_mm256_set1_ps(ray.origin[0]), load(first.centre[0], second.centre[0]));
-    const __m256 q1 = _mm256_sub_ps(_mm256_set1_ps(ray.origin[1]), load(first.centre[1], second.centre[1]));
-    const __m256 q2 = _mm256_sub_ps(_mm256_set1_ps(ray.origin[2]), load(first.centre[2], second.centre[2]));
-    const __m256 qu = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(q0, u0), _mm256_mul_ps(q1, u1)), _mm256_mul_ps(q2, u2));
-    const __m256 v0 = _mm256_sub_ps(q0, _mm256_mul_ps(qu, u0));
-    const __m256 v1 = _mm256_sub_ps(q1, _mm256_mul_ps(qu, u1));
-    const __m256 v2 = _mm256_sub_ps(q2, _mm256_mul_ps(qu, u2));
-    const __m256 cv =
-        abs(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, v0), _mm256_mul_ps(c1, v1)), _mm256_mul_ps(c2, v2)));
-    const __m256 distance = _mm256_sqrt_ps(
-        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(v0, v0), _mm256_mul_ps(v1, v1)), _mm256_mul_ps(v2, v2)));
-    const __m256 sineMax = _mm256_min_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(x, chord));
-    __m256 rhs = _mm256_add_ps(load(first.reach, second.reach), scaledAspect);
-    rhs = _mm256_add_ps(rhs, _mm256_mul_ps(chord, distance));
-    rhs = _mm256_add_ps(rhs, _mm256_mul_ps(sineMax, load(first.halfDiagonal, second.halfDiagonal)));
-    rhs = _mm256_add_ps(rhs, _mm256_set1_ps(ray.heightPad));
-    const __m256 heightRejects = _mm256_and_ps(
-        chordHolds, _mm256_cmp_ps(cv, _mm256_mul_ps(rhs, _mm256_set1_ps(kHeightRounding)), _CMP_GT_OQ));
-
-    const unsigned rejected = static_cast<unsigned>(_mm256_movemask_ps(_mm256_or_ps(boxRejects, heightRejects)));
-    return rejected & (first.usedLanes | second.usedLanes << kNodeWidth);
-}
-
-// The processor can run avxRejectedLanesOfTwo.
-inline bool processorHasAvx() { return __builtin_cpu_supports("avx"); }
-#endif
-
-// The ray as the node tests read it.
-using NodeRay = WideRay;
-inline unsigned rejectedLanes(const WideNode& node, const WideRay& ray) { return sseRejectedLanes(node, ray); }
-#else
-using NodeRay = RayBound;
-inline unsigned rejectedLanes(const WideNode& node, const RayBound& ray) { return scalarRejectedLanes(node, ray); }
-#endif
+}  // namespace

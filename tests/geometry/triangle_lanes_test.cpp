@@ -167,7 +167,7 @@ void expectLanesAreScalar(void (*lanes)(const TriangleLanesIn&, TriangleLanesOut
 TEST(TriangleLanesProperty, FourSseLanesAreTheScalarTest) { expectLanesAreScalar(sseTriangleLanes, 4); }
 
 TEST(TriangleLanesProperty, EightAvxLanesAreTheScalarTest) {
-    if (!processorRunsEightTriangleLanes()) GTEST_SKIP() << "no AVX on this processor";
+    if (!processorHasAvx()) GTEST_SKIP() << "no AVX on this processor";
     expectLanesAreScalar(avxTriangleLanes, 8);
 }
 

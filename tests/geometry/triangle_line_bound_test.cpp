@@ -15,6 +15,7 @@
 
 #include "geometry/Triangle.h"
 #include "geometry/triangle_line_bound.h"
+#include "geometry/wide_node.h"
 
 namespace {
 
@@ -43,8 +44,11 @@ Verdict boundVerdict(const Triangle& t, const Ray& ray) {
     tree.edgeMax = aspect.edge;
     RayBound line = rayBound(tree, LineFigures(ray));
     if (!line.fast) return {false, false, false};
-    float x = axisCosine(node, line);
-    return {true, nodeBoxRejects(node, line, x), nodeHeightRejects(node, line, x)};
+    WideNode wide{};
+    setLane(wide, 0, node);
+    wide.usedLanes = 1;
+    RejectedLanes rejected = scalarRejectedLanes(wide, line);
+    return {true, rejected.byBox != 0, rejected.byHeight != 0};
 }
 
 class LineSource {
