@@ -17,46 +17,36 @@ struct MemberRun {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// What the build reads of one member: its box, and the six keys a run may be
+// What the build reads of one member: the low and high corners of its box
+// (0-2) and of its normal's (3-5: the normal itself), padded to eight for
+// the compiler's wide minimum and maximum, and the six keys a run may be
 // split on, its box centre's coordinates and its unit normal's components.
 struct BuildMember {
-    float lo[3], hi[3];
+    float low[8], high[8];
     float key[6];
 };
 
-// The box of some members' boxes and of their normals, and their number;
-// empty once cleared (left uninitialised otherwise: a split clears only the
-// bins it uses).
+// The box of some members' boxes (0-2) and of their normals (3-5), and
+// their number; empty once cleared (left uninitialised otherwise: a split
+// clears only the bins it uses).
 struct Bin {
-    float lo[3], hi[3], normalLo[3], normalHi[3];
+    float low[8], high[8];
     std::uint32_t count;
 
     void clear() {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = normalLo[k] = kInfinity;
-            hi[k] = normalHi[k] = -kInfinity;
+        for (int k = 0; k < 8; ++k) {
+            low[k] = kInfinity;
+            high[k] = -kInfinity;
         }
         count = 0;
     }
-
-    void add(const BuildMember& m) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], m.lo[k]);
-            hi[k] = std::max(hi[k], m.hi[k]);
-            normalLo[k] = std::min(normalLo[k], m.key[3 + k]);
-            normalHi[k] = std::max(normalHi[k], m.key[3 + k]);
-        }
-        ++count;
+    void add(const float (&otherLow)[8], const float (&otherHigh)[8], std::uint32_t otherCount) {
+        for (int k = 0; k < 8; ++k) low[k] = std::min(low[k], otherLow[k]);
+        for (int k = 0; k < 8; ++k) high[k] = std::max(high[k], otherHigh[k]);
+        count += otherCount;
     }
-    void add(const Bin& b) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], b.lo[k]);
-            hi[k] = std::max(hi[k], b.hi[k]);
-            normalLo[k] = std::min(normalLo[k], b.normalLo[k]);
-            normalHi[k] = std::max(normalHi[k], b.normalHi[k]);
-        }
-        count += b.count;
-    }
+    void add(const BuildMember& m) { add(m.low, m.high, 1); }
+    void add(const Bin& b) { add(b.low, b.high, b.count); }
 };
 
 double boxArea(const float lo[3], const float hi[3]) {
@@ -96,17 +86,22 @@ public:
         for (std::uint32_t m : hierarchy.order) {
             BuildMember& b = measured[m];
             for (int k = 0; k < 3; ++k) {
-                b.lo[k] = b.hi[k] = coordinate(this->corners[3 * m], k);
+                float lo = coordinate(this->corners[3 * m], k), hi = lo;
                 for (int v = 1; v < 3; ++v) {
-                    b.lo[k] = std::min(b.lo[k], coordinate(this->corners[3 * m + v], k));
-                    b.hi[k] = std::max(b.hi[k], coordinate(this->corners[3 * m + v], k));
+                    lo = std::min(lo, coordinate(this->corners[3 * m + v], k));
+                    hi = std::max(hi, coordinate(this->corners[3 * m + v], k));
                 }
-                b.key[k] = b.lo[k] * 0.5f + b.hi[k] * 0.5f;
-                b.key[3 + k] = static_cast<float>(this->aspects[m].normal[k]);
+                const float normal = static_cast<float>(this->aspects[m].normal[k]);
+                b.low[k] = lo;
+                b.high[k] = hi;
+                b.low[3 + k] = b.high[3 + k] = normal;
+                b.key[k] = lo * 0.5f + hi * 0.5f;
+                b.key[3 + k] = normal;
             }
+            b.low[6] = b.low[7] = b.high[6] = b.high[7] = 0;
             root.add(b);
         }
-        rootArea = boxArea(root.lo, root.hi);
+        rootArea = boxArea(root.low, root.high);
     }
 
     // Fills a new node with the children of the run; returns its index.
@@ -171,9 +166,9 @@ private:
     double cost(const Bin& b) const {
         if (b.count == 0) return 0;
         double spread = 0;
-        for (int k = 0; k < 3; ++k) spread += double(b.normalHi[k] - b.normalLo[k]) * (b.normalHi[k] - b.normalLo[k]);
+        for (int k = 3; k < 6; ++k) spread += double(b.high[k] - b.low[k]) * (b.high[k] - b.low[k]);
         const double squaredSine = std::min(1.0, spread / 8);
-        return b.count * (boxArea(b.lo, b.hi) + kSpreadWeight * rootArea * squaredSine);
+        return b.count * (boxArea(b.low, b.high) + kSpreadWeight * rootArea * squaredSine);
     }
 
     // Orders the run so that its first part is the cheapest binned split's
