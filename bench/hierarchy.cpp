@@ -27,6 +27,11 @@
 
 namespace {
 
+// The 81,920 blob's build before the normal-component splits and the
+// eight-wide nodes, in seconds, measured with this bench on the machine the
+// figures were taken on (a ratio elsewhere is only indicative).
+constexpr double kBuildBefore81920 = 0.0613;
+
 struct Mesh {
     std::vector<std::unique_ptr<Triangle>> triangles;
     std::vector<Object3D*> members;
@@ -114,7 +119,10 @@ void report(const std::string& path, int resolution) {
     }
     double plainSeconds = secondsSince(start);
     const double n = static_cast<double>(queries.size());
-    std::printf("%-16s %zu triangles: built in %.1f ms\n", obj, mesh.members.size(), 1e3 * built);
+    std::printf("%-16s %zu triangles: built in %.1f ms", obj, mesh.members.size(), 1e3 * built);
+    if (mesh.members.size() == 81920)
+        std::printf(" (%.2fx the build before the normal-component splits, at most 2x)", built / kBuildBefore81920);
+    std::printf("\n");
     std::printf("%-16s %zu rays: %.1f node tests, %.1f leaf members per ray, %.2f %% on the slow path\n", obj,
                 queries.size(), counts.nodeTests / n, counts.gathered / n, 100 * counts.slowPath / n);
     std::printf("%-16s %.0f ns per query through the hierarchy, %.0f ns plainly (%.1fx); answers agree: %s\n", "",
