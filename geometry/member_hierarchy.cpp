@@ -274,7 +274,7 @@ std::unique_ptr<MemberHierarchy> MemberHierarchy::build(const std::vector<Object
     auto hierarchy = std::make_unique<MemberHierarchy>();
     std::vector<TriangleAspect> aspects(members.size());
     std::vector<Vec3f> corners(3 * members.size());
-    TreeFigures& figures = hierarchy->figures;
+    HierarchyFigures& figures = hierarchy->figures;
     for (int k = 0; k < 3; ++k) {
         figures.lo[k] = kInfinity;
         figures.hi[k] = -kInfinity;

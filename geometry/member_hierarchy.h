@@ -84,7 +84,7 @@ private:
     std::vector<std::uint32_t> alwaysAsked;  // increasing member indices
     // Triangles whose test rejects every ray: never asked, counted as asked.
     std::size_t neverAsked = 0;
-    TreeFigures figures;
+    HierarchyFigures figures;
     HierarchyCounts* counts = nullptr;
 
     friend class HierarchyBuilder;

@@ -33,7 +33,7 @@ struct TriangleAspect {
 TriangleAspect triangleAspect(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
 // The figures a group's covered triangles share, for the per-ray constants.
-struct TreeFigures {
+struct HierarchyFigures {
     float lo[3], hi[3];       // box of every covered triangle's vertices
     double aspectMin = 0;     // least sigma
     double edgePerAreaMax = 0;  // largest lambda
@@ -74,7 +74,7 @@ struct RayBound {
     float heightPad;      // 44 u R_1: o' against o and the rounding of the height test
 };
 
-// What the bound reads of a ray's line whatever the tree, formed once per ray.
+// What the bound reads of a ray's line whatever the hierarchy, formed once per ray.
 struct LineFigures {
     explicit LineFigures(const Ray& r);
 
@@ -89,7 +89,7 @@ struct LineFigures {
     double underflowScale;  // 2^-147 / |d|
 };
 
-RayBound rayBound(const TreeFigures& tree, const LineFigures& line);
+RayBound rayBound(const HierarchyFigures& hierarchy, const LineFigures& line);
 
 // Cones wider than this have no use for the height test (it never passes).
 constexpr float kHeightChordLimit = 0.75f;

@@ -131,7 +131,7 @@ public:
         members.push_back(owned.back().get());
         owned.push_back(std::move(inner));
         // A few more sheet triangles after the others, so that the
-        // always-asked members sit between tree members in index order.
+        // always-asked members sit between members in the hierarchy in index order.
         addSheet(members, 3, Vec3f(0.2f, 0.2f, 0.5f), 0.3f);
     }
 

@@ -34,7 +34,7 @@ Verdict boundVerdict(const Triangle& t, const Ray& ray) {
     if (!aspect.covered) return {false, false, false};
     std::uint32_t index = 0;
     NodeBound node = nodeBound(&aspect, corners, &index, 1);
-    TreeFigures tree;
+    HierarchyFigures tree;
     for (int k = 0; k < 3; ++k) {
         tree.lo[k] = node.lo[k];
         tree.hi[k] = node.hi[k];

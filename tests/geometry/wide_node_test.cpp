@@ -16,8 +16,8 @@
 namespace {
 
 // Figures over no triangle yet, for NodeSource::node to widen.
-TreeFigures noFigures() {
-    TreeFigures figures;
+HierarchyFigures noFigures() {
+    HierarchyFigures figures;
     for (int k = 0; k < 3; ++k) {
         figures.lo[k] = std::numeric_limits<float>::infinity();
         figures.hi[k] = -std::numeric_limits<float>::infinity();
@@ -35,7 +35,7 @@ public:
 
     // A node of 1 to 8 lanes, each over 1 to 6 triangles near a plane of
     // random tilt (narrow cones) or anywhere (wide ones).
-    WideNode node(TreeFigures& figures) {
+    WideNode node(HierarchyFigures& figures) {
         WideNode wide{};
         int lanes = 1 + static_cast<int>(uniform(0, 7.999f));
         for (int l = 0; l < lanes; ++l) {
@@ -127,7 +127,7 @@ TEST(WideNodeTest, EveryWidthDecidesAsTheOneLaneTest) {
         NodeSource source(5);
         long byBox = 0, byHeight = 0, open = 0;
         for (int i = 0; i < 20000; ++i) {
-            TreeFigures figures = noFigures();
+            HierarchyFigures figures = noFigures();
             WideNode node = source.node(figures);
             for (int r = 0; r < 10; ++r) {
                 RayBound ray = rayBound(figures, LineFigures(source.ray(r % 5, node)));
@@ -152,7 +152,7 @@ TEST(WideNodeTest, UnusedLanesAreNeverReported) {
     NodeSource source(6);
     long partial = 0;
     for (int i = 0; i < 2000; ++i) {
-        TreeFigures figures = noFigures();
+        HierarchyFigures figures = noFigures();
         WideNode node = source.node(figures);
         if (node.usedLanes == 0xffu) continue;
         ++partial;
