@@ -149,7 +149,10 @@ private:
     static constexpr std::uint32_t kLeafSize = 1;
     static constexpr int kBins = 16;
     static constexpr int kKeys = 6;
-    static constexpr std::uint32_t kSampled = 1024;
+    static constexpr std::uint32_t kSampled = 256;
+    // The squared diagonal of a run's normals' box below which its split is
+    // on the centres alone (a cone sine of about 0.05).
+    static constexpr double kNarrowSpread = 0.02;
     // Below this depth the splits are median ones, which keep the depth
     // within kMaxDepth whatever the mesh (each halves a run).
     static constexpr int kMaxCostedDepth = 12;
@@ -191,20 +194,24 @@ private:
                 keyHi[key] = std::max(keyHi[key], b.key[key]);
             }
         }
+        // Normals that hardly spread leave the split to the centres.
+        double spread = 0;
+        for (int key = 3; key < kKeys; ++key) spread += double(keyHi[key] - keyLo[key]) * (keyHi[key] - keyLo[key]);
+        const int keys = spread < kNarrowSpread ? 3 : kKeys;
         float scale[kKeys];
-        for (int key = 0; key < kKeys; ++key)
+        for (int key = 0; key < keys; ++key)
             scale[key] = keyHi[key] > keyLo[key] ? binCount / (keyHi[key] - keyLo[key]) : 0;
         Bin bins[kKeys][kBins];
-        for (int key = 0; key < kKeys; ++key) {
+        for (int key = 0; key < keys; ++key) {
             for (int j = 0; j < binCount; ++j) bins[key][j].clear();
         }
         for (std::uint32_t i = 0; i < run.count; i += stride) {
             const BuildMember& b = measured[m[i]];
-            for (int key = 0; key < kKeys; ++key) bins[key][binOf(b.key[key], keyLo[key], scale[key], binCount)].add(b);
+            for (int key = 0; key < keys; ++key) bins[key][binOf(b.key[key], keyLo[key], scale[key], binCount)].add(b);
         }
         int bestKey = -1, bestBin = 0;
         double bestCost = std::numeric_limits<double>::infinity();
-        for (int key = 0; key < kKeys; ++key) {
+        for (int key = 0; key < keys; ++key) {
             if (scale[key] == 0) continue;
             // Costs of the bins above each boundary, then the sweep from below.
             double above[kBins];
