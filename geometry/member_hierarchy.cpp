@@ -109,7 +109,7 @@ public:
         CHECK(depth < MemberHierarchy::kMaxDepth);
         MemberRun runs[kNodeWidth] = {run};
         int count = 1;
-        if (run.count <= kNodeWidth * kLeafSize) {
+        if (run.count <= kNodeWidth) {
             // Every member a leaf of its own: no split can change the node.
             count = static_cast<int>(run.count);
             for (int l = 0; l < count; ++l) runs[l] = {run.first + l, 1};
@@ -153,7 +153,7 @@ private:
     // The squared diagonal of a run's normals' box below which its split is
     // on the centres alone (a cone sine of about 0.05).
     static constexpr double kNarrowSpread = 0.02;
-    // Below this depth the splits are median ones, which keep the depth
+    // From this depth on the splits are median ones, which keep the depth
     // within kMaxDepth whatever the mesh (each halves a run).
     static constexpr int kMaxCostedDepth = 12;
     // The weight of the normals' spread against the box's area (measured on
