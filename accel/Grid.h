@@ -8,7 +8,7 @@
 #include "accel/MarchingInfo.h"
 #include "accel/cell_lists.h"
 #include "geometry/Object3D.h"
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 #include "math/vectors.h"
 
 class Group;

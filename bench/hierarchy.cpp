@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "camera/PerspectiveCamera.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Triangle.h"
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 #include "scene/scene_parser.h"
 #include "scene/obj_reader.h"
 #include "stats/raytracing_stats.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "accel/Grid.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"

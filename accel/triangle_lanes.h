@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "geometry/float_lanes.h"
+#include "accel/float_lanes.h"
 
 constexpr int kMaxTriangleLanes = 8;
 

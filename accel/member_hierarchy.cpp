@@ -1,4 +1,4 @@
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "base/check.h"
 #include "geometry/Triangle.h"
-#include "geometry/ordered_asks.h"
+#include "accel/ordered_asks.h"
 
 namespace {
 

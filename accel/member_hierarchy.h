@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "geometry/Object3D.h"
-#include "geometry/triangle_line_bound.h"
-#include "geometry/wide_node.h"
+#include "accel/triangle_line_bound.h"
+#include "accel/wide_node.h"
 
 // Asks every member in index order with the same hit and tmin.
 bool askInOrder(const std::vector<Object3D*>& members, const Ray& r, Hit& h, float tmin);

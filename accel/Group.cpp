@@ -1,9 +1,9 @@
-#include "geometry/Group.h"
+#include "accel/Group.h"
 
 #include <iostream>
 
 #include "base/check.h"
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 
 Group::Group(int maxN) : maxN(maxN) {
     // The capacity comes from a count in a scene file.

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "geometry/float_lanes.h"
-#include "geometry/triangle_line_bound.h"
+#include "accel/float_lanes.h"
+#include "accel/triangle_line_bound.h"
 
 constexpr int kNodeWidth = 8;
 

@@ -1,4 +1,4 @@
-#include "geometry/float_lanes.h"
+#include "accel/float_lanes.h"
 
 #if defined(__x86_64__)
 bool processorHasAvx() {

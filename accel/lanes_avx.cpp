@@ -3,9 +3,9 @@
 // It defines nothing inline that other units share, so no AVX copy of a
 // shared function can stand in for theirs.
 
-#include "geometry/float_lanes.h"
-#include "geometry/triangle_lanes.h"
-#include "geometry/wide_node.h"
+#include "accel/float_lanes.h"
+#include "accel/triangle_lanes.h"
+#include "accel/wide_node.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -2,7 +2,7 @@
 
 #include "geometry/Object3D.h"
 #include "geometry/Triangle.h"
-#include "geometry/triangle_lanes.h"
+#include "accel/triangle_lanes.h"
 #include "stats/raytracing_stats.h"
 
 // Asks objects one ray in the order given, with the hit, answers and counts

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "geometry/wide_node.h"
+#include "accel/wide_node.h"
 
 namespace {
 

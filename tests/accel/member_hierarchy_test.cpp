@@ -15,12 +15,12 @@
 #include <random>
 #include <vector>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 #include "math/matrix.h"
 #include "stats/raytracing_stats.h"
 #include "tests/geometry/geometry_test_support.h"

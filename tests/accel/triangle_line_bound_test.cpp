@@ -14,8 +14,8 @@
 #include <random>
 
 #include "geometry/Triangle.h"
-#include "geometry/triangle_line_bound.h"
-#include "geometry/wide_node.h"
+#include "accel/triangle_line_bound.h"
+#include "accel/wide_node.h"
 
 namespace {
 

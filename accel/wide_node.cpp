@@ -1,4 +1,4 @@
-#include "geometry/wide_node.h"
+#include "accel/wide_node.h"
 
 void setLane(WideNode& node, int l, const NodeBound& b) {
     for (int k = 0; k < 3; ++k) {

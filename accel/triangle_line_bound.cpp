@@ -1,4 +1,4 @@
-#include "geometry/triangle_line_bound.h"
+#include "accel/triangle_line_bound.h"
 
 #include <algorithm>
 #include <cmath>
