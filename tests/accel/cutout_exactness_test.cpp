@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "accel/Grid.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
+#include "accel/member_hierarchy.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
-#include "geometry/member_hierarchy.h"
 #include "math/matrix.h"
 #include "stats/raytracing_stats.h"
 #include "tests/accel/grid_test_support.h"
@@ -67,16 +67,6 @@ void expectSameHit(const Outcome& actual, const Outcome& expected, const char* w
     }
 }
 
-// Counts the children the hierarchy's proof settles, to show that it prunes.
-struct CountingProof {
-    unsigned rejectedLanes(const WideNode& node, const NodeRay& ray, const Ray& r, const Hit& h, float tmin) const {
-        const unsigned rejected = LineBoundProof().rejectedLanes(node, ray, r, h, tmin);
-        settled += __builtin_popcount(rejected);
-        return rejected;
-    }
-    mutable long settled = 0;
-};
-
 // Two cut-out sheets, one above the other (the lower one's coordinates
 // shifted so that its holes lie elsewhere), a sphere, and a small sheet,
 // turned and raised, inside a transform: one object listed in many cells.
@@ -108,13 +98,26 @@ const unsigned kSeeds[] = {1, 2, 3};
 constexpr int kRaysPerScene = 3000;
 
 TEST(CutOutExactness, EveryWayOfAskingGivesThePlainLoopsNearestHitBeyondTheHoles) {
-    long settled = 0, changedByHoles = 0, hits = 0;
+    long changedByHoles = 0, hits = 0;
+    // What the hierarchies left unasked, to show that they prune.
+    HierarchyCounts pruning, cellPruning;
     for (unsigned seed : kSeeds) {
         CutOutScene scene(seed);
-        std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(scene.members);
+        HierarchyOptions counted;
+        counted.counts = &pruning;
+        std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(scene.members, counted);
         ASSERT_NE(tree, nullptr);
-        std::unique_ptr<Grid> grid(Grid::make(scene.root, 6, 6, 6));
-        CountingProof proof;
+        // Every walk: [skipRepeatedAsks][askThroughCellHierarchies].
+        std::unique_ptr<Grid> grids[2][2];
+        for (int skip = 0; skip < 2; ++skip) {
+            for (int trees = 0; trees < 2; ++trees) {
+                GridOptions options;
+                options.skipRepeatedAsks = skip == 1;
+                options.askThroughCellHierarchies = trees == 1;
+                options.cellCounts = &cellPruning;
+                grids[skip][trees].reset(Grid::make(scene.root, 6, 6, 6, options));
+            }
+        }
         for (int n = 0; n < kRaysPerScene && !HasFailure(); ++n) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " ray " << n);
             const Ray ray = scene.sheets.ray(n % 4);
@@ -129,7 +132,7 @@ TEST(CutOutExactness, EveryWayOfAskingGivesThePlainLoopsNearestHitBeyondTheHoles
             expectSameHit(lanes, plain, "lanes");
             EXPECT_EQ(lanes.tests, plain.tests);
             const Outcome pruned = outcomeOf(ray, tmin, [&](const Ray& r, Hit& h, float t) {
-                return tree->intersect(scene.members, r, h, t, proof);
+                return tree->intersect(scene.members, r, h, t);
             });
             expectSameHit(pruned, plain, "hierarchy");
             EXPECT_EQ(pruned.tests, plain.tests);
@@ -145,10 +148,9 @@ TEST(CutOutExactness, EveryWayOfAskingGivesThePlainLoopsNearestHitBeyondTheHoles
             Outcome walks[2][2];
             for (int skip = 0; skip < 2; ++skip) {
                 for (int trees = 0; trees < 2; ++trees) {
-                    grid->skipRepeatedAsks = skip == 1;
-                    grid->askThroughCellHierarchies = trees == 1;
+                    Grid& grid = *grids[skip][trees];
                     const Outcome& walk = walks[skip][trees] =
-                        outcomeOf(ray, tmin, [&](const Ray& r, Hit& h, float t) { return grid->intersect(r, h, t); });
+                        outcomeOf(ray, tmin, [&](const Ray& r, Hit& h, float t) { return grid.intersect(r, h, t); });
                     ASSERT_EQ(walk.answer, plain.answer);
                     EXPECT_TRUE(sameBits(walk.hit.getT(), plain.hit.getT()));
                     expectSameHit(walk, walks[0][0], "grid");
@@ -162,13 +164,13 @@ TEST(CutOutExactness, EveryWayOfAskingGivesThePlainLoopsNearestHitBeyondTheHoles
             scene.sheets.cutOut(true);
             changedByHoles += solid.answer != plain.answer || !sameBits(solid.hit.getT(), plain.hit.getT());
         }
-        settled += proof.settled;
     }
     // The comparisons mean something only if the holes changed many
-    // answers, many rays hit, and the hierarchy left members unasked.
+    // answers, many rays hit, and the hierarchies left members unasked.
     EXPECT_GT(changedByHoles, 1000);
     EXPECT_GT(hits, 1200);
-    EXPECT_GT(settled, 3L * kRaysPerScene);
+    EXPECT_GT(pruning.unasked, 1000L * kRaysPerScene);
+    EXPECT_GT(cellPruning.unasked, 100L * kRaysPerScene);
 }
 
 }  // namespace

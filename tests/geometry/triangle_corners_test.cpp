@@ -11,7 +11,6 @@
 
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
-#include "geometry/member_hierarchy.h"
 #include "image/texture.h"
 #include "stats/raytracing_stats.h"
 #include "geometry_test_support.h"
@@ -146,23 +145,13 @@ TEST(TriangleCorners, ACutOutFaceIsNotHitWhereItsCoverageIsBelowOneHalfAndTheTes
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         const Ray ray(Vec3f(0, 0, -1), Vec3f(c.x, c.y, 2));
-        // Alone (the scalar test) and among three more (the lanes' test).
         Triangle triangle(kA, kB, kC, &material);
         triangle.setCorners(&cut.corners);
-        std::vector<std::unique_ptr<Triangle>> others;
-        std::vector<Object3D*> list = {&triangle};
-        for (int i = 0; i < 3; ++i) {
-            others.push_back(std::make_unique<Triangle>(Vec3f(5, 5, i), Vec3f(6, 5, i), Vec3f(5, 6, i), &material));
-            list.push_back(others.back().get());
-        }
-        Hit alone, inList;
+        Hit hit;
         const unsigned long long before = RayTracingStats::GetNumIntersections();
-        EXPECT_EQ(triangle.intersect(ray, alone, 0), c.hit);
+        EXPECT_EQ(triangle.intersect(ray, hit, 0), c.hit);
         EXPECT_EQ(RayTracingStats::GetNumIntersections() - before, 1u);
-        EXPECT_EQ(askInOrder(list, ray, inList, 0), c.hit);
-        EXPECT_EQ(RayTracingStats::GetNumIntersections() - before, 5u);
-        EXPECT_EQ(alone.getT(), c.hit ? 2 : std::numeric_limits<float>::infinity());
-        EXPECT_EQ(inList.getT(), alone.getT());
+        EXPECT_EQ(hit.getT(), c.hit ? 2 : std::numeric_limits<float>::infinity());
         // Without the cut-out the face is hit everywhere.
         TriangleCorners solid = cut.corners;
         solid.cutout = nullptr;
