@@ -49,6 +49,10 @@ public:
     void markExtensionMesh() { extensionMesh = true; }
     bool isExtensionMesh() const { return extensionMesh; }
 
+protected:
+    // The members in the order added.
+    const std::vector<Object3D*>& memberList() const { return members; }
+
 private:
     // The hierarchy, built on first use; null when the plain loop serves.
     const MemberHierarchy* hierarchy();

@@ -1,0 +1,68 @@
+#pragma once
+// A triangle mesh traced by Embree instead of by asking its triangles: for
+// meshes that owe no fixed image (Group::isExtensionMesh), or every mesh
+// where the user asks for speed. Embree's robust triangle test is watertight:
+// a ray through an edge two faces share meets one of them. It is not the
+// triangles' own float test, so near an edge or at a grazing angle its
+// answer may differ from theirs; everywhere else it finds the same face at
+// nearly the same t.
+
+#include <embree3/rtcore.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "geometry/Group.h"
+
+class Triangle;
+
+// The Embree device the meshes of a scene are built on. Builds run on the
+// calling thread alone ("threads=1"), so a mesh gets the same tree whatever
+// the render's thread count, and Embree starts no threads of its own. Its
+// code is at most AVX wide: the widest without fused multiply-adds, so that
+// every x86-64 processor gives the same answers.
+class EmbreeDevice {
+public:
+    EmbreeDevice();
+    ~EmbreeDevice();
+    EmbreeDevice(const EmbreeDevice&) = delete;
+    EmbreeDevice& operator=(const EmbreeDevice&) = delete;
+
+    RTCDevice handle() const { return device; }
+
+private:
+    RTCDevice device;
+};
+
+// A mesh group whose intersect asks one Embree scene of its triangles, in
+// the order added (a face's primitive number is its place in the group). A
+// hit carries what the triangle's own hit carries (its material, face
+// normal, and the normal and texture coordinates its corners give at
+// Embree's barycentric coordinates) and keeps the protocol: tmin < t < the
+// hit's t. Everything else (members, bounds, print, drawing) is the group's;
+// a grid that lists the mesh's triangles asks them, not Embree.
+//
+// The scene is built on the first intersect, once, whichever thread makes
+// it; members are added before that, never while the mesh is traced.
+class EmbreeMesh : public Group {
+public:
+    EmbreeMesh(int maxN, std::shared_ptr<const EmbreeDevice> device);
+    ~EmbreeMesh() override;
+
+    // A ray that starts before its origin (tmin < 0), which Embree does not
+    // take, or that is not finite is asked of the triangles themselves.
+    bool intersect(const Ray& r, Hit& h, float tmin) override;
+    // No triangle test of the statistics is made.
+    int intersectionTestCount() const override { return 0; }
+
+private:
+    // Null for a mesh without faces.
+    RTCScene scene();
+    void build();
+
+    std::shared_ptr<const EmbreeDevice> device;
+    std::vector<const Triangle*> triangles;  // by primitive number
+    RTCScene built = nullptr;
+    std::once_flag buildOnce;
+};
