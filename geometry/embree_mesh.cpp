@@ -6,13 +6,23 @@
 #include "base/check.h"
 #include "geometry/Triangle.h"
 
-EmbreeDevice::EmbreeDevice() : device(rtcNewDevice("threads=1,max_isa=avx")) {
-    CHECK(device != nullptr);
+namespace {
+
+// The process's one Embree device, made on first use and never released:
+// Embree devices serve any number of scenes and threads, and releasing one
+// makes its task library start a worker thread per processor on the way out.
+RTCDevice embreeDevice() {
+    static const RTCDevice device = [] {
+        const RTCDevice made = rtcNewDevice("threads=1,max_isa=avx");
+        CHECK(made != nullptr);
+        return made;
+    }();
+    return device;
 }
 
-EmbreeDevice::~EmbreeDevice() { rtcReleaseDevice(device); }
+}  // namespace
 
-EmbreeMesh::EmbreeMesh(int maxN, std::shared_ptr<const EmbreeDevice> device) : Group(maxN), device(std::move(device)) {}
+EmbreeMesh::EmbreeMesh(int maxN) : Group(maxN) {}
 
 EmbreeMesh::~EmbreeMesh() {
     if (built != nullptr) rtcReleaseScene(built);
@@ -27,7 +37,7 @@ RTCScene EmbreeMesh::scene() {
 void EmbreeMesh::build() {
     const std::vector<Object3D*>& members = memberList();
     if (members.empty()) return;
-    const RTCDevice handle = device->handle();
+    const RTCDevice handle = embreeDevice();
     RTCGeometry geometry = rtcNewGeometry(handle, RTC_GEOMETRY_TYPE_TRIANGLE);
     const std::size_t count = members.size();
     auto* vertices = static_cast<float*>(

@@ -9,31 +9,12 @@
 
 #include <embree3/rtcore.h>
 
-#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "geometry/Group.h"
 
 class Triangle;
-
-// The Embree device the meshes of a scene are built on. Builds run on the
-// calling thread alone ("threads=1"), so a mesh gets the same tree whatever
-// the render's thread count, and Embree starts no threads of its own. Its
-// code is at most AVX wide: the widest without fused multiply-adds, so that
-// every x86-64 processor gives the same answers.
-class EmbreeDevice {
-public:
-    EmbreeDevice();
-    ~EmbreeDevice();
-    EmbreeDevice(const EmbreeDevice&) = delete;
-    EmbreeDevice& operator=(const EmbreeDevice&) = delete;
-
-    RTCDevice handle() const { return device; }
-
-private:
-    RTCDevice device;
-};
 
 // A mesh group whose intersect asks one Embree scene of its triangles, in
 // the order added (a face's primitive number is its place in the group). A
@@ -44,10 +25,14 @@ private:
 // a grid that lists the mesh's triangles asks them, not Embree.
 //
 // The scene is built on the first intersect, once, whichever thread makes
-// it; members are added before that, never while the mesh is traced.
+// it; members are added before that, never while the mesh is traced. Builds
+// run on that thread alone (an Embree device with "threads=1"), so a mesh
+// gets the same tree whatever the render's thread count, and Embree starts
+// no threads of its own; its code is at most AVX wide, the widest without
+// fused multiply-adds, so that every x86-64 processor gives the same answers.
 class EmbreeMesh : public Group {
 public:
-    EmbreeMesh(int maxN, std::shared_ptr<const EmbreeDevice> device);
+    explicit EmbreeMesh(int maxN);
     ~EmbreeMesh() override;
 
     // A ray that starts before its origin (tmin < 0), which Embree does not
@@ -61,7 +46,6 @@ private:
     RTCScene scene();
     void build();
 
-    std::shared_ptr<const EmbreeDevice> device;
     std::vector<const Triangle*> triangles;  // by primitive number
     RTCScene built = nullptr;
     std::once_flag buildOnce;

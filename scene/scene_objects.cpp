@@ -247,12 +247,10 @@ Group* SceneParser::makeMeshGroup(int faces, bool extensionMesh) {
     const bool embree = traits->exactMeshesOnly == nullptr &&
                         (meshEngine == MeshEngine::Fast || (meshEngine == MeshEngine::ByMesh && extensionMesh));
     Group* mesh;
-    if (embree) {
-        if (embreeDevice == nullptr) embreeDevice = std::make_shared<EmbreeDevice>();
-        mesh = keep(ownedObjects, std::make_unique<EmbreeMesh>(faces, embreeDevice));
-    } else {
+    if (embree)
+        mesh = keep(ownedObjects, std::make_unique<EmbreeMesh>(faces));
+    else
         mesh = keep(ownedObjects, std::make_unique<Group>(faces));
-    }
     if (extensionMesh) mesh->markExtensionMesh();
     return mesh;
 }

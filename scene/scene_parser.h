@@ -19,7 +19,6 @@
 #include "shading/Material.h"
 #include "shading/light.h"
 
-class EmbreeDevice;
 class Grid;
 class MeshMaterials;
 class Group;
@@ -134,8 +133,6 @@ private:
     Stage stage = Stage::Studio;
     const StageTraits* traits = &traitsOf(Stage::Studio);
     MeshEngine meshEngine = MeshEngine::ByMesh;
-    // The device of the meshes traced by Embree, made for the first.
-    std::shared_ptr<const EmbreeDevice> embreeDevice;
 
     // What the reader created, each owned from the moment it was made: also
     // what a repeated section replaced and the group read from the file after

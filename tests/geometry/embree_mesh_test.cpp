@@ -83,11 +83,6 @@ Faces squareFaces() {
     return faces;
 }
 
-std::shared_ptr<const EmbreeDevice> device() {
-    static const std::shared_ptr<const EmbreeDevice> shared = std::make_shared<EmbreeDevice>();
-    return shared;
-}
-
 // The smallest barycentric coordinate of point p on triangle t, in double.
 double edgeDistance(const Triangle& t, const Vec3f& p) {
     const auto sub = [](const Vec3f& u, const Vec3f& v) {
@@ -118,7 +113,7 @@ double edgeDistance(const Triangle& t, const Vec3f& p) {
 TEST(EmbreeMesh, AgreesWithTheTrianglesOnWellConditionedRays) {
     Faces faces = sphereFaces(24, 48);
     Group exact(static_cast<int>(faces.size()));
-    EmbreeMesh fast(static_cast<int>(faces.size()), device());
+    EmbreeMesh fast(static_cast<int>(faces.size()));
     faces.into(exact);
     faces.into(fast);
     std::mt19937 random(26);
@@ -189,7 +184,7 @@ std::vector<Ray> raysThroughEdges(Faces& faces) {
 // and corners to no face, may miss both).
 TEST(EmbreeMesh, ARayThroughASharedEdgeOrCornerMeetsOneFace) {
     Faces square = squareFaces();
-    EmbreeMesh squareMesh(2, device());
+    EmbreeMesh squareMesh(2);
     square.into(squareMesh);
     for (int i = 0; i <= 200; ++i) {
         const float s = -0.99f + 1.98f * i / 200;
@@ -203,7 +198,7 @@ TEST(EmbreeMesh, ARayThroughASharedEdgeOrCornerMeetsOneFace) {
         }
     }
     Faces sphere = sphereFaces(12, 24);
-    EmbreeMesh sphereMesh(static_cast<int>(sphere.size()), device());
+    EmbreeMesh sphereMesh(static_cast<int>(sphere.size()));
     sphere.into(sphereMesh);
     for (const Ray& ray : raysThroughEdges(sphere)) {
         Hit hit;
@@ -217,7 +212,7 @@ TEST(EmbreeMesh, EdgeRaysMeetTheSameFaceForAnyThreadCount) {
     Faces sphere = sphereFaces(12, 24);
     const std::vector<Ray> rays = raysThroughEdges(sphere);
     const auto facesMet = [&](unsigned threads) {
-        EmbreeMesh mesh(static_cast<int>(sphere.size()), device());
+        EmbreeMesh mesh(static_cast<int>(sphere.size()));
         sphere.into(mesh);
         std::vector<std::vector<int>> met(threads, std::vector<int>(rays.size(), -1));
         std::vector<std::thread> workers;
@@ -252,7 +247,7 @@ TEST(EmbreeMesh, KeepsTheHitProtocolsStrictBounds) {
     // A second square one below the first.
     square.add(Vec3f(-1, -1, -1), Vec3f(1, -1, -1), Vec3f(1, 1, -1));
     square.add(Vec3f(-1, -1, -1), Vec3f(1, 1, -1), Vec3f(-1, 1, -1));
-    EmbreeMesh mesh(4, device());
+    EmbreeMesh mesh(4);
     square.into(mesh);
     const Vec3f down(0, 0, -1);
     const Vec3f above(0.5f, -0.25f, 1), below(0.5f, -0.25f, -1);
@@ -309,7 +304,7 @@ TEST(EmbreeMesh, AHitCarriesWhatTheFacesOwnHitCarries) {
         square[f].setCorners(&corners[f]);
     }
     Group exact(2);
-    EmbreeMesh fast(2, device());
+    EmbreeMesh fast(2);
     square.into(exact);
     square.into(fast);
     for (const Vec3f& origin : {Vec3f(0.5f, -0.25f, 2), Vec3f(-0.4f, 0.3f, 2), Vec3f(-0.4f, 0.3f, -2)}) {
@@ -331,11 +326,11 @@ TEST(EmbreeMesh, AHitCarriesWhatTheFacesOwnHitCarries) {
 
 // A mesh without faces meets nothing; a grid sees the mesh's triangles.
 TEST(EmbreeMesh, AnEmptyMeshMeetsNothingAndTheMembersStayTheGroups) {
-    EmbreeMesh empty(0, device());
+    EmbreeMesh empty(0);
     Hit hit;
     EXPECT_FALSE(empty.intersect(Ray(Vec3f(0, 0, -1), Vec3f(0, 0, 1)), hit, 0));
     Faces square = squareFaces();
-    EmbreeMesh mesh(2, device());
+    EmbreeMesh mesh(2);
     square.into(mesh);
     EXPECT_TRUE(mesh.isGroup);
     EXPECT_EQ(mesh.getNumObjects(), 2);
