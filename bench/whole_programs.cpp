@@ -34,8 +34,9 @@ const fs::path kRealMeshes = RT_BENCH_MESHES;
 // runner's method).
 constexpr double kVoxelPeakBefore81920 = 32216;
 // lumen's peak memory on the framed textured car before meshes beyond the
-// plain subset were traced by Embree (kilobytes, this runner's method).
-constexpr double kLumenCarPeakBefore = 0;
+// plain subset were traced by Embree (kilobytes, this runner's method, at
+// 512 x 512).
+constexpr double kLumenCarPeakBefore = 14028;
 
 struct Run {
     double seconds;

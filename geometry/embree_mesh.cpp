@@ -1,6 +1,9 @@
 #include "geometry/embree_mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "base/check.h"
@@ -46,16 +49,24 @@ void EmbreeMesh::build() {
         rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), count));
     CHECK(vertices != nullptr && indices != nullptr);
     triangles.reserve(count);
+    for (int axis = 0; axis < 3; ++axis) {
+        lo[axis] = std::numeric_limits<double>::infinity();
+        hi[axis] = -std::numeric_limits<double>::infinity();
+    }
     for (std::size_t i = 0; i < count; ++i) {
         CHECK(members[i]->isTri);
         const Triangle* triangle = static_cast<const Triangle*>(members[i]);
         triangles.push_back(triangle);
         for (int k = 0; k < 3; ++k) {
-            const Vec3f& p = triangle->corner(k);
+            const Vec3f& corner = triangle->corner(k);
+            const float p[3] = {corner.x(), corner.y(), corner.z()};
             float* v = vertices + 9 * i + 3 * k;
-            v[0] = p.x();
-            v[1] = p.y();
-            v[2] = p.z();
+            for (int axis = 0; axis < 3; ++axis) {
+                v[axis] = p[axis];
+                lo[axis] = std::min(lo[axis], double(p[axis]));
+                hi[axis] = std::max(hi[axis], double(p[axis]));
+                scale = std::max(scale, std::fabs(double(p[axis])));
+            }
             indices[3 * i + k] = static_cast<unsigned>(3 * i + k);
         }
     }
@@ -73,7 +84,50 @@ namespace {
 
 bool isFinite(const Vec3f& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
+// The float next to x towards +infinity (up) or -infinity, as std::nextafter
+// gives it, inline: it runs twice for every ray. x is not a NaN; an
+// infinity towards itself stays.
+float nextFloat(float x, bool up) {
+    if (x == 0) return up ? std::numeric_limits<float>::denorm_min() : -std::numeric_limits<float>::denorm_min();
+    if (std::isinf(x) && (x > 0) == up) return x;
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    // Away from zero is one more in the magnitude's bits, towards it one less.
+    bits = (x > 0) == up ? bits + 1 : bits - 1;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 }  // namespace
+
+// A ray misses the mesh for sure when its segment misses the corners' box
+// widened by 1e-4 of the largest magnitude among the box's and the origin's
+// coordinates: a point Embree finds lies within a few units in the last
+// float place of those magnitudes (about 1e-7 of them) of a triangle, so
+// inside the widened box, and the slab test here, in double, is exact to
+// far less than the widening. Most rays that miss a mesh are told so here,
+// without a call.
+bool EmbreeMesh::mayMeet(const Vec3f& rayOrigin, const Vec3f& rayDirection, float tnear, float tfar) const {
+    const double origin[3] = {rayOrigin.x(), rayOrigin.y(), rayOrigin.z()};
+    const double direction[3] = {rayDirection.x(), rayDirection.y(), rayDirection.z()};
+    double far = scale;
+    for (int axis = 0; axis < 3; ++axis) far = std::max(far, std::fabs(origin[axis]));
+    const double margin = 1e-4 * far;
+    double enter = tnear, leave = tfar;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double o = origin[axis], d = direction[axis];
+        const double low = lo[axis] - margin, high = hi[axis] + margin;
+        if (d == 0) {
+            if (o < low || o > high) return false;
+            continue;
+        }
+        double t0 = (low - o) / d, t1 = (high - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave;
+}
 
 bool EmbreeMesh::intersect(const Ray& r, Hit& h, float tmin) {
     const Vec3f& origin = r.getOrigin();
@@ -81,12 +135,11 @@ bool EmbreeMesh::intersect(const Ray& r, Hit& h, float tmin) {
     if (!(tmin >= 0) || !isFinite(origin) || !isFinite(direction)) return Group::intersect(r, h, tmin);
     // Embree's segment is closed: one step in from each end makes it the
     // protocol's open one.
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    const float tnear = std::nextafter(tmin, kInfinity);
-    const float tfar = std::nextafter(h.getT(), -kInfinity);
+    const float tnear = nextFloat(tmin, true);
+    const float tfar = std::isnan(h.getT()) ? h.getT() : nextFloat(h.getT(), false);
     if (!(tnear <= tfar)) return false;
     const RTCScene meshScene = scene();
-    if (meshScene == nullptr) return false;
+    if (meshScene == nullptr || !mayMeet(origin, direction, tnear, tfar)) return false;
     alignas(16) RTCRayHit query;
     query.ray.org_x = origin.x();
     query.ray.org_y = origin.y();

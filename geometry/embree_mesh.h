@@ -46,7 +46,13 @@ private:
     RTCScene scene();
     void build();
 
+    // Whether the ray's segment can meet the mesh: it passes through the box
+    // of its corners, widened far beyond rounding (see the .cpp).
+    bool mayMeet(const Vec3f& origin, const Vec3f& direction, float tnear, float tfar) const;
+
     std::vector<const Triangle*> triangles;  // by primitive number
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};  // the corners' box
+    double scale = 0;                            // its largest coordinate's magnitude
     RTCScene built = nullptr;
     std::once_flag buildOnce;
 };

@@ -114,9 +114,9 @@ void printHelp(CommandForms forms) {
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
     if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
     if (forms != CommandForms::Single)
-        std::printf("  --fast               trace every triangle mesh with Embree: watertight, and the\n"
-                    "                       same image for any thread count, but not the triangles' own\n"
-                    "                       test (shapes, lumen and studio; voxel refuses it)\n"
+        std::printf("  --fast               trace every triangle mesh with Embree: fast and watertight (a\n"
+                    "                       ray through a shared edge meets a face), but not the triangles'\n"
+                    "                       own test (shapes, lumen and studio; voxel refuses it)\n"
                     "  --exact              trace every triangle mesh with its triangles' own test, as the\n"
                     "                       plain programs do (default: Embree for meshes beyond plain\n"
                     "                       \"v\" and \"f\" records or taking use_mtl, exact for the rest)\n");
@@ -132,8 +132,6 @@ void printHelp(CommandForms forms) {
                     : ".\nRT_SHARD, which splits the lists of shapes, lumen and voxel, has no effect here.");
 }
 
-}  // namespace
-
 // --fast or --exact at position n, where the stage lets meshes be traced by Embree.
 void readMeshEngine(char** argv, int n, Stage stage, int& givenAt, CommandLine& line, CommandForms forms) {
     const char* reason = traitsOf(stage).exactMeshesOnly;
@@ -145,6 +143,8 @@ void readMeshEngine(char** argv, int n, Stage stage, int& givenAt, CommandLine& 
     givenAt = n;
     line.meshEngine = std::strcmp(argv[n], "--fast") == 0 ? MeshEngine::Fast : MeshEngine::Exact;
 }
+
+}  // namespace
 
 CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage) {
     CommandLine line;

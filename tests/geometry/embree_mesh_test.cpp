@@ -341,3 +341,29 @@ TEST(EmbreeMesh, AnEmptyMeshMeetsNothingAndTheMembersStayTheGroups) {
     expectEqual(mesh.getBoundingBox().getMin(), Vec3f(-1, -1, 0));
     expectEqual(mesh.getBoundingBox().getMax(), Vec3f(1, 1, 0));
 }
+
+// Rays the mesh's box test must let through to Embree: from far away,
+// nearly parallel to a flat mesh, with direction components of zero, and
+// through the box's own corner.
+TEST(EmbreeMesh, RaysThatJustMeetAFlatMeshAreNotTurnedAwayByItsBox) {
+    Faces square = squareFaces();
+    EmbreeMesh mesh(2);
+    square.into(mesh);
+    const struct {
+        const char* name;
+        Vec3f origin, direction;
+        float t;
+    } cases[] = {
+        {"from a million away", Vec3f(0.3f, 0.2f, 1e6f), Vec3f(0, 0, -1), 1e6f},
+        {"at a grazing angle", Vec3f(-1e4f, 0.25f, 1), Vec3f(1e4f + 0.5f, 0, -1), 1},
+        {"two direction components zero", Vec3f(0.5f, -0.5f, 3), Vec3f(0, 0, -1), 3},
+        {"from below, one component zero", Vec3f(-0.5f, 0.5f, -2), Vec3f(0.25f, 0, 1), 2},
+        {"through the box's corner", Vec3f(1, 1, 1), Vec3f(0, 0, -1), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hit hit;
+        ASSERT_TRUE(mesh.intersect(Ray(c.direction, c.origin), hit, 0));
+        EXPECT_NEAR(hit.getT(), c.t, 1e-6 * c.t);
+    }
+}
