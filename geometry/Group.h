@@ -34,6 +34,9 @@ public:
     // may be added between renders (the hierarchy is then built again), never
     // while another thread intersects the group.
     bool intersect(const Ray& r, Hit& h, float tmin) override;
+    // With a hierarchy, as intersect; otherwise the members in order, up to
+    // the first that meets the ray.
+    bool occludes(const Ray& r, float tmin) override;
     // Needs at least one member.
     void setBounds() override;
     void print() override;

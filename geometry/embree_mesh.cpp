@@ -129,30 +129,44 @@ bool EmbreeMesh::mayMeet(const Vec3f& rayOrigin, const Vec3f& rayDirection, floa
     return enter <= leave;
 }
 
+namespace {
+
+// Whether Embree can take the ray: a segment from tmin >= 0, every number finite.
+bool embreeTakes(const Ray& r, float tmin) {
+    return tmin >= 0 && isFinite(r.getOrigin()) && isFinite(r.getDirection());
+}
+
+// Embree's ray for the segment [tnear, tfar].
+RTCRay embreeRay(const Ray& r, float tnear, float tfar) {
+    RTCRay ray;
+    ray.org_x = r.getOrigin().x();
+    ray.org_y = r.getOrigin().y();
+    ray.org_z = r.getOrigin().z();
+    ray.dir_x = r.getDirection().x();
+    ray.dir_y = r.getDirection().y();
+    ray.dir_z = r.getDirection().z();
+    ray.tnear = tnear;
+    ray.tfar = tfar;
+    ray.time = 0;
+    ray.mask = ~0u;
+    ray.id = 0;
+    ray.flags = 0;
+    return ray;
+}
+
+}  // namespace
+
 bool EmbreeMesh::intersect(const Ray& r, Hit& h, float tmin) {
-    const Vec3f& origin = r.getOrigin();
-    const Vec3f& direction = r.getDirection();
-    if (!(tmin >= 0) || !isFinite(origin) || !isFinite(direction)) return Group::intersect(r, h, tmin);
+    if (!embreeTakes(r, tmin)) return Group::intersect(r, h, tmin);
     // Embree's segment is closed: one step in from each end makes it the
     // protocol's open one.
     const float tnear = nextFloat(tmin, true);
     const float tfar = std::isnan(h.getT()) ? h.getT() : nextFloat(h.getT(), false);
     if (!(tnear <= tfar)) return false;
     const RTCScene meshScene = scene();
-    if (meshScene == nullptr || !mayMeet(origin, direction, tnear, tfar)) return false;
+    if (meshScene == nullptr || !mayMeet(r.getOrigin(), r.getDirection(), tnear, tfar)) return false;
     alignas(16) RTCRayHit query;
-    query.ray.org_x = origin.x();
-    query.ray.org_y = origin.y();
-    query.ray.org_z = origin.z();
-    query.ray.dir_x = direction.x();
-    query.ray.dir_y = direction.y();
-    query.ray.dir_z = direction.z();
-    query.ray.tnear = tnear;
-    query.ray.tfar = tfar;
-    query.ray.time = 0;
-    query.ray.mask = ~0u;
-    query.ray.id = 0;
-    query.ray.flags = 0;
+    query.ray = embreeRay(r, tnear, tfar);
     query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
     query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
     RTCIntersectContext context;
@@ -160,4 +174,20 @@ bool EmbreeMesh::intersect(const Ray& r, Hit& h, float tmin) {
     rtcIntersect1(meshScene, &context, &query);
     if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
     return triangles[query.hit.primID]->acceptLane(query.ray.tfar, query.hit.u, query.hit.v, r, h, tmin);
+}
+
+// The segment of a fresh hit, tmin < t < infinity, as intersect makes it.
+bool EmbreeMesh::occludes(const Ray& r, float tmin) {
+    if (!embreeTakes(r, tmin)) return Group::occludes(r, tmin);
+    const float tnear = nextFloat(tmin, true);
+    const float tfar = std::numeric_limits<float>::max();
+    if (!(tnear <= tfar)) return false;
+    const RTCScene meshScene = scene();
+    if (meshScene == nullptr || !mayMeet(r.getOrigin(), r.getDirection(), tnear, tfar)) return false;
+    alignas(16) RTCRay query = embreeRay(r, tnear, tfar);
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    rtcOccluded1(meshScene, &context, &query);
+    // Embree marks a ray that met a face with a tfar of -infinity.
+    return query.tfar < 0;
 }

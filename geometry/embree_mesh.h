@@ -36,8 +36,11 @@ public:
     ~EmbreeMesh() override;
 
     // A ray that starts before its origin (tmin < 0), which Embree does not
-    // take, or that is not finite is asked of the triangles themselves.
+    // take, or that is not finite is asked of the triangles themselves, in
+    // both queries.
     bool intersect(const Ray& r, Hit& h, float tmin) override;
+    // Embree's occlusion query, which stops at the first face met.
+    bool occludes(const Ray& r, float tmin) override;
     // No triangle test of the statistics is made.
     int intersectionTestCount() const override { return 0; }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/Transform.h"
 #include "geometry/Triangle.h"
 #include "geometry_test_support.h"
 
@@ -366,4 +367,41 @@ TEST(EmbreeMesh, RaysThatJustMeetAFlatMeshAreNotTurnedAwayByItsBox) {
         ASSERT_TRUE(mesh.intersect(Ray(c.direction, c.origin), hit, 0));
         EXPECT_NEAR(hit.getT(), c.t, 1e-6 * c.t);
     }
+}
+
+// occludes answers as intersect asked with a fresh hit, through groups and
+// transforms, for meshes on either engine and for rays that start behind
+// their origin.
+TEST(EmbreeMesh, OccludesAnswersAsAFreshIntersect) {
+    Faces sphere = sphereFaces(12, 24);
+    Faces square = squareFaces();
+    EmbreeMesh fastSphere(static_cast<int>(sphere.size()));
+    Group exactSphere(static_cast<int>(sphere.size()));
+    EmbreeMesh fastSquare(2);
+    sphere.into(fastSphere);
+    sphere.into(exactSphere);
+    square.into(fastSquare);
+    Transform movedExact(Matrix::MakeTranslation(Vec3f(3, 0, 0)), &exactSphere);
+    Transform movedSquare(Matrix::MakeTranslation(Vec3f(-3, 0, 0)), &fastSquare);
+    Group scene(3);
+    scene.addObject(&fastSphere);
+    scene.addObject(&movedExact);
+    scene.addObject(&movedSquare);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    int met = 0, missed = 0;
+    for (int i = 0; i < 4000; ++i) {
+        // Towards the neighbourhood of one of the three objects.
+        const Vec3f origin(6 * unit(random), 3 * unit(random), 3 * unit(random));
+        const Vec3f target(3.0f * (i % 3 - 1) + 1.3f * unit(random), 1.3f * unit(random), 1.3f * unit(random));
+        const Vec3f direction = target - origin;
+        const float tmin = i % 4 == 0 ? -2.0f : 0.0001f;
+        const Ray ray(direction, origin);
+        Hit fresh;
+        const bool expected = scene.intersect(ray, fresh, tmin);
+        EXPECT_EQ(scene.occludes(ray, tmin), expected) << "ray " << i;
+        (expected ? met : missed) += 1;
+    }
+    EXPECT_GT(met, 500);
+    EXPECT_GT(missed, 500);
 }
