@@ -5,6 +5,7 @@
 // statistics) and from the program's DriverConfig.
 
 #include <memory>
+#include <string>
 
 #include "accel/Grid.h"
 #include "base/stage.h"
@@ -30,6 +31,7 @@ struct DriverConfig {
     Shard shard;                             // which of the list's entries this run renders
     bool checksFirst = false;                // every scene read and every image name looked at first
     MeshEngine meshEngine = MeshEngine::ByMesh;  // how meshes are traced, where the stage lets them be chosen
+    std::string emptyListHint;               // added to the line of a list without entries
 };
 
 // A program's whole run: its start line, renderAll(listFile), its end line.
@@ -37,7 +39,9 @@ void runBatch(const char* listFile, const DriverConfig& config);
 
 // A batch program's run for its command line: runBatch on the list named
 // there or else on fixedList; for a scene and an image named there, the run
-// a list of that one entry would give.
+// a list of that one entry would give. A file named alone that reads as a
+// scene (readsAsScene) is rendered so into its name with ".png" for ".txt";
+// a named list without entries says how to name a scene.
 void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& config);
 
 // Renders every entry of the list file `filename` that the config's shard
