@@ -87,7 +87,7 @@ void readOption(int which, const char* value, int valueAt, CommandLine& line, Co
     if (!fault.empty()) refuse(valueAt, fault, forms);
 }
 
-void printHelp(CommandForms forms) {
+void printHelp(CommandForms forms, Stage stage) {
     std::printf("usage: %s %s\n\n", check::programName(), usageOf(forms));
     switch (forms) {
         case CommandForms::Batch:
@@ -115,10 +115,10 @@ void printHelp(CommandForms forms) {
                 "                       (k x k for k from 1 to 16; default 1)\n",
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
     if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
-    if (forms != CommandForms::Single)
+    if (traitsOf(stage).exactMeshesOnly == nullptr)
         std::printf("  --fast               trace every triangle mesh with Embree: fast and watertight (a\n"
                     "                       ray through a shared edge meets a face), but not the triangles'\n"
-                    "                       own test (shapes, lumen and studio; voxel refuses it)\n"
+                    "                       own test\n"
                     "  --exact              trace every triangle mesh with its triangles' own test, as the\n"
                     "                       plain programs do (default: Embree for meshes beyond plain\n"
                     "                       \"v\" and \"f\" records or taking use_mtl, exact for the rest)\n");
@@ -158,7 +158,7 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage st
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
         if (std::strcmp(argument, "--help") == 0) {
-            printHelp(forms);
+            printHelp(forms, stage);
             check::stop(0);
         }
         if (std::strcmp(argument, "--version") == 0) {
