@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "geometry/Group.h"
-#include "geometry/embree_mesh.h"
+#include "accel/Group.h"
+#include "accel/embree_mesh.h"
 #include "tests/scene/scene_test_support.h"
 
 namespace {

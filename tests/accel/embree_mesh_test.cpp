@@ -4,7 +4,7 @@
 // protocol's strict bounds, and answers that do not depend on the thread
 // that builds the mesh or how many threads trace it.
 
-#include "geometry/embree_mesh.h"
+#include "accel/embree_mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
-#include "geometry_test_support.h"
+#include "tests/geometry/geometry_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "geometry/embree_mesh.h"
+#include "accel/embree_mesh.h"
 
 #include <algorithm>
 #include <cmath>

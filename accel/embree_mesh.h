@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 
 class Triangle;
 
