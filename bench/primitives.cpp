@@ -73,7 +73,8 @@ void runCornered(benchmark::State& state, const Texture* cutout) {
 void BM_RayTriangleTextured(benchmark::State& state) { runCornered(state, nullptr); }
 
 void BM_RayTriangleCutOut(benchmark::State& state) {
-    const Texture opaque(16, 16, std::vector<unsigned char>(16 * 16 * 3, 200), std::vector<unsigned char>(16 * 16, 255));
+    const Texture opaque(16, 16, std::vector<unsigned char>(16 * 16 * 3, 200),
+                         std::vector<unsigned char>(16 * 16, 255));
     runCornered(state, &opaque);
 }
 

@@ -1,12 +1,15 @@
 // The programs on cut-out meshes: a decal whose PNG is transparent over most
 // of its texels shows what lies behind it there, in every program that reads
-// use_mtl, and a cut-out leaf casts a shadow of its own shape, not of its
-// quad. The pictures are written here, through libpng.
+// use_mtl and with either engine (Embree, which traces such meshes unless
+// --exact is given, and the triangles' own test), and a cut-out leaf casts a
+// shadow of its own shape, not of its quad. The pictures are written here,
+// through libpng.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/programs/program_test_support.h"
 #include "tests/support/texture_files.h"
@@ -17,10 +20,11 @@ using program_test::Bytes;
 
 class CutOuts : public program_test::ProgramTest {
 protected:
-    std::unique_ptr<Image> render(const std::string& program, const std::string& scene) {
+    std::unique_ptr<Image> render(const std::string& program, const std::string& scene,
+                                  const std::vector<std::string>& options = {}) {
         write("scene.txt", scene);
         write(program == "voxel" ? "scenelist.txt" : "scene_list.txt", "RENDER scene.txt out.tga\n");
-        const program_test::Outcome outcome = run(program);
+        const program_test::Outcome outcome = run(program, options);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
         return outcome.status == 0 ? image("out.tga") : nullptr;
@@ -71,24 +75,28 @@ TEST_F(CutOuts, TheDecalsTransparentTexelsShowTheCakeBehindThemInEveryProgramTha
     // Ambient light 1 and no lights: each face shows its colour, the decal
     // the texel times Kd.
     const std::string lit = std::string(kTopCamera) + "Background { color 0 0 0 ambientLight 1 1 1 }\n";
-    const std::string withMaterials = lit +
-                                      "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 1 1 } }\n"
-                                      "Group { num_objects 1 MaterialIndex 0 TriangleMesh { obj_file cake.obj use_mtl } }\n";
+    const std::string withMaterials =
+        lit +
+        "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 1 1 } }\n"
+        "Group { num_objects 1 MaterialIndex 0 TriangleMesh { obj_file cake.obj use_mtl } }\n";
     const std::string withColours =
         lit + "Group { num_objects 1 Material { diffuseColor 1 1 1 } TriangleMesh { obj_file cake.obj use_mtl } }\n";
     const Bytes cake = {51, 102, 204};
     const struct {
         const char* program;
+        std::vector<std::string> options;
         const std::string& scene;
         Bytes decal;  // an opaque texel
     } runs[] = {
-        {"lumen", withMaterials, {255, 204, 51}},
-        {"voxel", withMaterials, {255, 204, 51}},
-        {"shapes", withColours, {255, 204, 51}},  // Kd alone
+        {"lumen", {}, withMaterials, {255, 204, 51}},
+        {"lumen", {"--exact"}, withMaterials, {255, 204, 51}},
+        {"voxel", {}, withMaterials, {255, 204, 51}},
+        {"shapes", {}, withColours, {255, 204, 51}},  // Kd alone
+        {"shapes", {"--exact"}, withColours, {255, 204, 51}},
     };
     for (const auto& r : runs) {
-        SCOPED_TRACE(r.program);
-        const auto picture = render(r.program, r.scene);
+        SCOPED_TRACE(testing::Message() << r.program << (r.options.empty() ? "" : " " + r.options[0]));
+        const auto picture = render(r.program, r.scene, r.options);
         ASSERT_NE(picture, nullptr);
         // Near each texel's centre (one pixel to the right, off the quad's
         // diagonal, which no ray hits) the filtered coverage is nearly the
@@ -130,9 +138,13 @@ TEST_F(CutOuts, ACutOutLeafCastsALeafShapedShadow) {
                               "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.5 0.5 0.5 } }\n"
                               "Group { num_objects 2 MaterialIndex 0 Plane { normal 0 0 1 offset 0 }\n"
                               "  TriangleMesh { obj_file leaf.obj use_mtl } }\n";
-    for (const char* program : {"lumen", "voxel"}) {
-        SCOPED_TRACE(program);
-        const auto picture = render(program, scene);
+    const struct {
+        const char* program;
+        std::vector<std::string> options;
+    } runs[] = {{"lumen", {}}, {"lumen", {"--exact"}}, {"voxel", {}}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(testing::Message() << r.program << (r.options.empty() ? "" : " " + r.options[0]));
+        const auto picture = render(r.program, scene, r.options);
         ASSERT_NE(picture, nullptr);
         // The floor under the leaf's square, at (u, v) of the leaf: lit it
         // shows ambient plus light, 0.5 * (0.2 + 0.5539) (byte 96); shadowed,
