@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "geometry/point_error.h"
 #include "math/vector_text.h"
 #include "stats/raytracing_stats.h"
 
@@ -61,6 +62,15 @@ bool Triangle::intersect(const Ray& ray, Hit& h, float tmin) {
     }
     RayTracingStats::IncrementNumIntersections();
     return result;
+}
+
+void Triangle::recordBoundedPoint(Hit& h, float beta, float gamma, const Ray& ray) const {
+    const BoundedPoint p = trianglePoint(verts[0], verts[1], verts[2], beta, gamma);
+    h.setBoundedPoint(p);
+    // Lifted only where the ray arrives on the face normal's side, the side
+    // the corner normals are counted on.
+    if (corners != nullptr && ray.getDirection().Dot3(normal) < 0)
+        h.setShadowLift(corners->shadowLift(verts, p.point, beta, gamma, normal));
 }
 
 void Triangle::setBounds() {

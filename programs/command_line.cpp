@@ -112,6 +112,10 @@ void printHelp(CommandForms forms) {
                 "  --samples N          rays per pixel, their colours averaged: 1, 4, 9, ... 256\n"
                 "                       (k x k for k from 1 to 16; default 1)\n",
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
+    if (forms != CommandForms::Single)
+        std::printf("  --offset-rays        start the secondary rays of every surface off it by a bound on the\n"
+                    "                       hit point's rounding, as an extension mesh's always do (lumen,\n"
+                    "                       voxel, studio; for meshes in large units)\n");
     if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
     std::printf("  --help               this text\n"
                 "  --version            the program's version\n\n"
@@ -126,6 +130,14 @@ void printHelp(CommandForms forms) {
 }
 
 }  // namespace
+
+void refuseOffsetRays(const CommandLine& line, CommandForms forms) {
+    if (line.offsetRaysArgument > 0)
+        refuse(line.offsetRaysArgument,
+               std::string("--offset-rays moves where secondary rays start, and ") + check::programName() +
+                   " casts none",
+               forms);
+}
 
 CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
     CommandLine line;
@@ -160,6 +172,10 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
             if (n + 1 >= argc) refuse(n, std::string(name) + " needs a value", forms);
             ++n;
             readOption(option, argv[n], n, line, forms);
+            continue;
+        }
+        if (std::strcmp(argument, "--offset-rays") == 0) {
+            line.offsetRaysArgument = n;
             continue;
         }
         if (forms == CommandForms::Viewer) {

@@ -12,6 +12,8 @@
 // "--size=640x480"), each at most once:
 //   --size W | WxH   the image's width and height (studio: of its `r` render)
 //   --samples N      rays per pixel, N = k * k for k from 1 to 16
+//   --offset-rays    every surface's secondary rays start off it (lumen,
+//                    voxel, studio; silhouette and shapes refuse it)
 //   --output name    studio only: the file its `r` render writes
 // An image name ends in ".tga", ".png" or ".ppm". A wrong argument is one
 // line naming it and the usage line on standard error, and exit status 1.
@@ -37,6 +39,9 @@ struct CommandLine {
     const char* outputFile = nullptr;  // --output (Viewer only)
     std::optional<ImageSize> size;     // --size
     int samplesPerSide = 1;            // --samples: k
+    int offsetRaysArgument = 0;        // where --offset-rays was given; 0: not given
+
+    bool offsetRays() const { return offsetRaysArgument > 0; }
 
     // The pictures to render: the size given, or else a square of fixedSide,
     // with the samples given.
@@ -50,3 +55,7 @@ struct CommandLine {
 // In the Viewer form the arguments read are taken out of argv (argc
 // shrinks), so that only the toolkit's remain.
 CommandLine readCommandLine(int& argc, char** argv, CommandForms forms);
+
+// Stops, as a wrong argument does, where --offset-rays was given to a
+// program that casts no secondary rays (silhouette, shapes).
+void refuseOffsetRays(const CommandLine& line, CommandForms forms);

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
     const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
+    refuseOffsetRays(line, CommandForms::Batch);
     const RunSettings settings = readRunSettings(RunKind::Batch);
     DriverConfig config;
     config.stage = Stage::Shapes;

@@ -86,13 +86,17 @@ void ObjAttributes::readStatement(const std::string& text, std::size_t start, st
             libraryNames.push_back(Named{std::string(words[i].text), words[i].offset, {}});
     } else if (keyword == "usemtl" && words.size() > 1) {
         materialNames.push_back(Named{std::string(statement_words::wordsFrom(text, words, 1)), words[1].offset, {}});
+    } else if (keyword == "s") {
+        const std::size_t at = words.size() > 1 ? words[1].offset : words[0].offset;
+        smoothingNames.push_back(Named{std::string(statement_words::wordsFrom(text, words, 1)), at, {}});
     }
 }
 
 void ObjAttributes::faceStart() {
-    if (!materialNames.empty()) {
-        faceMaterials.resize(faces, -1);
-        faceMaterials.push_back(static_cast<std::int32_t>(materialNames.size() - 1));
+    for (auto [names, ofFace] : {std::pair{&materialNames, &faceMaterials}, std::pair{&smoothingNames, &faceSmoothing}}) {
+        if (names->empty()) continue;
+        ofFace->resize(faces, -1);
+        ofFace->push_back(static_cast<std::int32_t>(names->size() - 1));
     }
     ++faces;
 }
@@ -116,7 +120,7 @@ void ObjAttributes::corner(const std::string& text, std::size_t offset) {
 
 void ObjAttributes::finish(const std::string& text) {
     // Both lists are in file order: one walk over the text places them all.
-    for (std::vector<Named>* list : {&libraryNames, &materialNames}) {
+    for (std::vector<Named>* list : {&libraryNames, &materialNames, &smoothingNames}) {
         int line = 1;
         std::size_t lineStart = 0, i = 0;
         for (Named& named : *list) {
@@ -131,11 +135,22 @@ void ObjAttributes::finish(const std::string& text) {
     normalNumbers.index.shrink_to_fit();
     coordinateNumbers.index.shrink_to_fit();
     faceMaterials.shrink_to_fit();
+    faceSmoothing.shrink_to_fit();
 }
 
 const ObjAttributes::Named* ObjAttributes::materialOf(std::size_t face) const {
     if (face >= faceMaterials.size() || faceMaterials[face] < 0) return nullptr;
     return &materialNames[static_cast<std::size_t>(faceMaterials[face])];
+}
+
+const ObjAttributes::Named* ObjAttributes::smoothingOf(std::size_t face) const {
+    if (face >= faceSmoothing.size() || faceSmoothing[face] < 0) return nullptr;
+    return &smoothingNames[static_cast<std::size_t>(faceSmoothing[face])];
+}
+
+const Vec3f* ObjAttributes::writtenNormal(std::size_t corner) const {
+    const std::int32_t n = normalNumbers.at(corner);
+    return n >= 0 && n < static_cast<long long>(normals.size()) ? &normals[static_cast<std::size_t>(n)] : nullptr;
 }
 
 void ObjAttributes::fill(std::size_t c0, std::size_t c1, std::size_t c2, TriangleCorners& made) const {

@@ -1,0 +1,43 @@
+#pragma once
+// Vertex normals made from an OBJ file's smoothing groups ("s N"), for a mesh
+// read with the scene's "smooth" word: the triangles of one group that share
+// a vertex get, at that vertex, the mean of their face normals weighted by
+// each triangle's angle there (so that how a polygon is split into triangles
+// does not tilt the normal). Triangles of group 0 ("s 0", "s off") stay
+// flat. The triangles are added in file order and the sums kept in double,
+// so the normals are the same on every run.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "math/vectors.h"
+
+class SmoothingGroups {
+public:
+    // For a mesh of `cornerCount` face corners (numbered as the file writes them).
+    explicit SmoothingGroups(std::size_t cornerCount);
+
+    // The triangle whose corners number corner[i] lie at the points p[i] of
+    // the vertices numbered vertex[i], in smoothing group `group`.
+    void add(const std::size_t (&corner)[3], const std::int32_t (&vertex)[3], const Vec3f (&p)[3], long long group);
+
+    // Once every triangle is added: the normal (of unit length) at corner
+    // number `corner`, or null where its triangles are flat or their normals
+    // cancel out.
+    const Vec3f* normalAt(std::size_t corner) const;
+    void finish();
+
+private:
+    struct Sum {
+        double x = 0, y = 0, z = 0;
+    };
+    // One slot per vertex and group that a smooth triangle touches.
+    std::unordered_map<std::uint64_t, std::int32_t> slotOf;
+    std::vector<std::int32_t> cornerSlot;  // -1: a flat corner
+    std::vector<Sum> sums;
+    std::vector<Vec3f> normals;
+    std::vector<bool> usable;
+    std::unordered_map<long long, std::uint32_t> groupNumbers;  // the groups as written, numbered from 0
+};
