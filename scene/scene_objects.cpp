@@ -181,7 +181,8 @@ std::string meshPath(const char* filename, const std::string& sceneName, const S
 // order, each at most once. With use_mtl the faces take the mesh's own
 // materials where it names them; with smooth its smoothing groups give
 // normals to the corners that have none written. Either makes it an
-// extension mesh, whose hits bound their point's rounding.
+// extension mesh (as a file beyond the plain subset does), whose hits bound
+// their point's rounding.
 Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
     const SceneLexer::Section reading(in, "TriangleMesh");
     char filename[MAX_PARSER_TOKEN_LENGTH];
@@ -216,12 +217,11 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
             materials->readLibrary(library.name, library.at);
     }
     Group* mesh = keep(ownedObjects, std::make_unique<Group>(faces));
-    if (useMtl || reader.isExtensionMesh()) mesh->markExtensionMesh();
+    if (useMtl || smooth || reader.isExtensionMesh()) mesh->markExtensionMesh();
     TriangleCorners* corners = nullptr;  // one record per triangle, made for the first that needs one
     int index = 0;
     const ObjAttributes::Named* lastNamed = nullptr;
     const MtlMaterial* entry = nullptr;
-    const bool extension = useMtl || smooth;
     reader.readTrianglesWithCorners([&](const Vec3f& a, const Vec3f& b, const Vec3f& c,
                                         const TriangleCorners* extra, const ObjAttributes::Named* named) {
         if (materials != nullptr && named != lastNamed) {
@@ -246,7 +246,7 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
             corners[index].hasCoordinates = extra->hasCoordinates && materials != nullptr;
             triangle->setCorners(&corners[index]);
         }
-        if (extension) triangle->setBoundsItsHits();
+        if (mesh->isExtensionMesh()) triangle->setBoundsItsHits();
         mesh->addObject(triangle);
         ++index;
     }, smooth ? ObjReader::Normals::Smoothed : ObjReader::Normals::Written);
