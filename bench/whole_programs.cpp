@@ -63,8 +63,10 @@ Run runProcess(const std::vector<std::string>& argv, const fs::path& directory) 
     return {seconds, static_cast<double>(usage.ru_maxrss)};
 }
 
-// A program of the family rendering one bench scene through its list file.
-Run runProgram(const std::string& program, const std::string& scene, const std::string& mesh) {
+// A program of the family rendering one bench scene through its list file,
+// with the options given.
+Run runProgram(const std::string& program, const std::string& scene, const std::string& mesh,
+               const std::vector<std::string>& options = {}) {
     fs::path directory = fs::temp_directory_path() / ("rt_bench_" + program + "_" + scene);
     fs::remove_all(directory);
     fs::create_directories(directory);
@@ -72,7 +74,9 @@ Run runProgram(const std::string& program, const std::string& scene, const std::
     fs::copy_file(kScenes / mesh, directory / mesh);
     std::ofstream(directory / (program == "voxel" ? "scenelist.txt" : "scene_list.txt"))
         << "RENDER " << scene << " out.tga\n";
-    Run run = runProcess({(kPrograms / program).string()}, directory);
+    std::vector<std::string> argv = {(kPrograms / program).string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    Run run = runProcess(argv, directory);
     fs::remove_all(directory);
     return run;
 }
@@ -235,6 +239,12 @@ int main() {
             [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", false); }, lumen80k, 1.05, 1.05);
     compare("lumen 81,920 with vn, vt and a texture vs without",
             [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", true); }, lumen80k, 1.15, 1.15);
+    // What starting every secondary ray beyond its hit point's rounding bound
+    // costs, as an extension mesh's rays always start (the textured blob's
+    // among them): the same plain mesh with the option and without.
+    compare("lumen 81,920 with --offset-rays vs without",
+            [] { return runProgram("lumen", "lumen_blob_81920.txt", "blob_81920.obj", {"--offset-rays"}); }, lumen80k,
+            1.03, 1.02);
     compare("shapes 81,920 vs voxel 81,920", program("shapes", "shapes_blob_81920.txt", "blob_81920.obj"), voxel80k,
             4, 2);
     compare("voxel growth, 1,280 to 81,920 triangles", voxel80k, program("voxel", "voxel_blob_1280.txt", "blob_1280.obj"),
