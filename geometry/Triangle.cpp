@@ -65,12 +65,7 @@ bool Triangle::intersect(const Ray& ray, Hit& h, float tmin) {
 }
 
 void Triangle::recordBoundedPoint(Hit& h, float beta, float gamma, const Ray& ray) const {
-    const BoundedPoint p = trianglePoint(verts[0], verts[1], verts[2], beta, gamma);
-    h.setBoundedPoint(p);
-    // Lifted only where the ray arrives on the face normal's side, the side
-    // the corner normals are counted on.
-    if (corners != nullptr && ray.getDirection().Dot3(normal) < 0)
-        h.setShadowLift(corners->shadowLift(verts, p.point, beta, gamma, normal));
+    boundTriangleHit(h, verts, normal, corners, beta, gamma, ray.getDirection());
 }
 
 void Triangle::setBounds() {

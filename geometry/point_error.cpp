@@ -54,6 +54,14 @@ BoundedPoint trianglePoint(const Vec3f& a, const Vec3f& b, const Vec3f& c, float
     return {p, Vec3f(bound(a.x(), b.x(), c.x()), bound(a.y(), b.y(), c.y()), bound(a.z(), b.z(), c.z()))};
 }
 
+void boundTriangleHit(Hit& h, const Vec3f (&corner)[3], const Vec3f& faceNormal, const TriangleCorners* corners,
+                      float beta, float gamma, const Vec3f& rayDirection) {
+    const BoundedPoint p = trianglePoint(corner[0], corner[1], corner[2], beta, gamma);
+    h.setBoundedPoint(p);
+    if (corners != nullptr && rayDirection.Dot3(faceNormal) < 0)
+        h.setShadowLift(corners->shadowLift(corner, p.point, beta, gamma, faceNormal));
+}
+
 // The point is left as computed; its distance from the plane is measured.
 // With x = fl(n . p) (three rounded products summed left to right, so
 // |x - n . p| <= gamma(3) N, N = sum |n_k p_k|) and the residual r =

@@ -7,6 +7,7 @@
 // face normal, cannot meet its own surface again at any scale. Each bound is
 // derived beside its function in point_error.cpp.
 
+#include "geometry/triangle_corners.h"
 #include "math/matrix.h"
 #include "math/vectors.h"
 #include "ray/hit.h"
@@ -15,6 +16,14 @@
 // (1 - beta) - gamma: on the triangle's plane up to rounding, whatever the
 // errors of beta and gamma.
 BoundedPoint trianglePoint(const Vec3f& a, const Vec3f& b, const Vec3f& c, float beta, float gamma);
+
+// Gives a hit on the triangle `corner` at (beta, gamma) its bounded point,
+// and where the triangle's corners carry normals and the ray (of direction
+// `rayDirection`) arrives on the side of the face normal, the side the
+// corner normals are counted on, the lift of its shadow rays
+// (TriangleCorners::shadowLift). For every engine that finds triangle hits.
+void boundTriangleHit(Hit& h, const Vec3f (&corner)[3], const Vec3f& faceNormal, const TriangleCorners* corners,
+                      float beta, float gamma, const Vec3f& rayDirection);
 
 // The point p, as computed on a ray, bounded by its measured distance from
 // the plane normal . x = offset (normal of unit length up to rounding).

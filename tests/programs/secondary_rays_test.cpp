@@ -96,6 +96,15 @@ TEST_F(SecondaryRays, TheCentimetreModelLooksAsTheMetreModelWhereItsRaysLeaveThe
     }
 }
 
+TEST_F(SecondaryRays, TheOptionIsListedByHelpWhereItIsTaken) {
+    for (const char* program : {"lumen", "voxel"}) {
+        const program_test::Outcome help = run(program, {"--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("--offset-rays"), std::string::npos) << program;
+    }
+    EXPECT_EQ(run("silhouette", {"--help"}).out.find("--offset-rays"), std::string::npos);
+}
+
 TEST_F(SecondaryRays, ProgramsThatCastNoSecondaryRaysRefuseTheOption) {
     for (const char* program : {"silhouette", "shapes"})
         expectRefusedWithUsage(program, {"--offset-rays"},
