@@ -23,11 +23,13 @@ protected:
     // The model (radius 100 in centimetres) seen from about 560 units, lit
     // by a point light and a directional one, with a little mirror in its
     // material; every length multiplied by `scale`.
+    // With `byTransform` the mesh stays in centimetres and a Transform
+    // scales it.
     void writeScene(const std::string& name, const std::string& mesh, const std::string& meshWords, double scale,
-                    bool normals) const {
+                    bool normals, bool byTransform = false) const {
         test_support::BumpySphere model;
         model.slices = 50;  // 2,000 triangles
-        model.scale = 100 * scale;
+        model.scale = byTransform ? 100 : 100 * scale;
         model.normals = normals;
         write(mesh, model.obj());
         const auto at = [&](double x, double y, double z) {
@@ -42,8 +44,9 @@ protected:
                         "Background { color 0.1 0.1 0.15 ambientLight 0.1 0.1 0.1 }\n"
                         "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.7 0.6 0.5 specularColor 0.3 "
                         "0.3 0.3 exponent 20 reflectiveColor 0.2 0.2 0.2 } }\n"
-                        "Group { numObjects 1 MaterialIndex 0 TriangleMesh { obj_file " +
-                        mesh + meshWords + " } }\n");
+                        "Group { numObjects 1 MaterialIndex 0 " +
+                        (byTransform ? "Transform { Scale { " + at(1, 1, 1) + " } " : std::string()) +
+                        "TriangleMesh { obj_file " + mesh + meshWords + " }" + (byTransform ? " }" : "") + " }\n");
     }
 
     // The share of the pixels where the two images differ by more than 8
@@ -71,16 +74,20 @@ TEST_F(SecondaryRays, TheCentimetreModelLooksAsTheMetreModelWhereItsRaysLeaveThe
         bool normals;             // vn in the mesh
         const char* meshWords;    // after the mesh's name
         std::vector<std::string> options;
+        bool byTransform;         // the metre scene scales the centimetre mesh
         bool agree;               // at most 0.5 % of the pixels differ
     } cases[] = {
-        {"an extension mesh", true, " use_mtl", {}, true},
-        {"a plain mesh with --offset-rays", false, "", {"--offset-rays"}, true},
-        {"a plain mesh, started on its surface as specified", false, "", {}, false},
+        {"an extension mesh", true, "", {}, false, true},
+        {"an extension mesh with its own materials", true, " use_mtl", {}, false, true},
+        {"an extension mesh scaled by a Transform", true, "", {}, true, true},
+        {"a plain mesh with --offset-rays", false, "", {"--offset-rays"}, false, true},
+        {"a plain mesh with --offset-rays, scaled by a Transform", false, "", {"--offset-rays"}, true, true},
+        {"a plain mesh, started on its surface as specified", false, "", {}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeScene("cm.txt", "cm.obj", c.meshWords, 1, c.normals);
-        writeScene("m.txt", "m.obj", c.meshWords, 0.01, c.normals);
+        writeScene("m.txt", "m.obj", c.meshWords, 0.01, c.normals, c.byTransform);
         for (const char* scale : {"cm", "m"}) {
             std::vector<std::string> arguments = {"--size", "120"};
             arguments.insert(arguments.end(), c.options.begin(), c.options.end());
