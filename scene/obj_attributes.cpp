@@ -1,5 +1,6 @@
 #include "scene/obj_attributes.h"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
@@ -89,14 +90,14 @@ void ObjAttributes::readStatement(const std::string& text, std::size_t start, st
     } else if (keyword == "s") {
         const std::size_t at = words.size() > 1 ? words[1].offset : words[0].offset;
         smoothingNames.push_back(Named{std::string(statement_words::wordsFrom(text, words, 1)), at, {}});
+        smoothingFrom.push_back(faces);
     }
 }
 
 void ObjAttributes::faceStart() {
-    for (auto [names, ofFace] : {std::pair{&materialNames, &faceMaterials}, std::pair{&smoothingNames, &faceSmoothing}}) {
-        if (names->empty()) continue;
-        ofFace->resize(faces, -1);
-        ofFace->push_back(static_cast<std::int32_t>(names->size() - 1));
+    if (!materialNames.empty()) {
+        faceMaterials.resize(faces, -1);
+        faceMaterials.push_back(static_cast<std::int32_t>(materialNames.size() - 1));
     }
     ++faces;
 }
@@ -119,7 +120,7 @@ void ObjAttributes::corner(const std::string& text, std::size_t offset) {
 }
 
 void ObjAttributes::finish(const std::string& text) {
-    // Both lists are in file order: one walk over the text places them all.
+    // Each list is in file order: one walk over the text places it.
     for (std::vector<Named>* list : {&libraryNames, &materialNames, &smoothingNames}) {
         int line = 1;
         std::size_t lineStart = 0, i = 0;
@@ -135,7 +136,6 @@ void ObjAttributes::finish(const std::string& text) {
     normalNumbers.index.shrink_to_fit();
     coordinateNumbers.index.shrink_to_fit();
     faceMaterials.shrink_to_fit();
-    faceSmoothing.shrink_to_fit();
 }
 
 const ObjAttributes::Named* ObjAttributes::materialOf(std::size_t face) const {
@@ -144,8 +144,10 @@ const ObjAttributes::Named* ObjAttributes::materialOf(std::size_t face) const {
 }
 
 const ObjAttributes::Named* ObjAttributes::smoothingOf(std::size_t face) const {
-    if (face >= faceSmoothing.size() || faceSmoothing[face] < 0) return nullptr;
-    return &smoothingNames[static_cast<std::size_t>(faceSmoothing[face])];
+    // The last statement read before the face.
+    const auto after = std::upper_bound(smoothingFrom.begin(), smoothingFrom.end(), face);
+    if (after == smoothingFrom.begin()) return nullptr;
+    return &smoothingNames[static_cast<std::size_t>(after - smoothingFrom.begin()) - 1];
 }
 
 const Vec3f* ObjAttributes::writtenNormal(std::size_t corner) const {

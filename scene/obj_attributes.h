@@ -80,7 +80,7 @@ private:
     std::vector<Named> smoothingNames;
     Numbers normalNumbers, coordinateNumbers;
     std::vector<std::int32_t> faceMaterials;  // index into materialNames, -1 for none; started at the first usemtl
-    std::vector<std::int32_t> faceSmoothing;  // index into smoothingNames, likewise from the first "s"
+    std::vector<std::size_t> smoothingFrom;   // per "s" statement, the number of the first face after it
     std::size_t corners = 0;
     std::size_t faces = 0;
 };

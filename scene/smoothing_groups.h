@@ -23,11 +23,11 @@ public:
     // the vertices numbered vertex[i], in smoothing group `group`.
     void add(const std::size_t (&corner)[3], const std::int32_t (&vertex)[3], const Vec3f (&p)[3], long long group);
 
-    // Once every triangle is added: the normal (of unit length) at corner
-    // number `corner`, or null where its triangles are flat or their normals
-    // cancel out.
-    const Vec3f* normalAt(std::size_t corner) const;
+    // Once every triangle is added: makes the normals.
     void finish();
+    // Then: the normal (of unit length) at corner number `corner`, or null
+    // where its triangle is flat or the normals there cancel out.
+    const Vec3f* normalAt(std::size_t corner) const;
 
 private:
     struct Sum {
