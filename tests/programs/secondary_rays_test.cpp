@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "tests/preview/studio_session.h"
 #include "tests/programs/program_test_support.h"
 #include "tests/support/bumpy_sphere.h"
 
@@ -101,6 +102,21 @@ TEST_F(SecondaryRays, TheCentimetreModelLooksAsTheMetreModelWhereItsRaysLeaveThe
         else
             EXPECT_GT(share, 0.005);
     }
+}
+
+// studio's `r` render takes the option as lumen does: the same bytes.
+TEST_F(SecondaryRays, StudiosRenderTakesTheOptionAsLumenDoes) {
+    const std::string why = xtest::StudioSession::unavailable();
+    if (!why.empty()) FAIL() << why;
+    writeScene("cm.txt", "cm.obj", "", 1, false);
+    ASSERT_EQ(run("lumen", {"--size", "64", "--offset-rays", "cm.txt", "offset.tga"}).status, 0);
+    ASSERT_EQ(run("lumen", {"--size", "64", "cm.txt", "plain.tga"}).status, 0);
+    EXPECT_NE(program_test::contentsOf(directory / "plain.tga"), program_test::contentsOf(directory / "offset.tga"));
+    xtest::StudioSession studio;
+    for (const char* name : {"cm.txt", "cm.obj"}) studio.write(name, program_test::contentsOf(directory / name));
+    ASSERT_TRUE(studio.open({"--size", "64", "--offset-rays", "cm.txt"})) << studio.errors();
+    ASSERT_TRUE(studio.render()) << studio.errors();
+    EXPECT_EQ(program_test::contentsOf(studio.path("rendering.tga")), program_test::contentsOf(directory / "offset.tga"));
 }
 
 TEST_F(SecondaryRays, TheOptionIsListedByHelpWhereItIsTaken) {
