@@ -25,6 +25,8 @@ const float kR5 = 1 / std::sqrt(5.0f);
 const Vec3f kZ(0, 0, 1), kX(1, 0, 0);
 // The angle-weighted means: (90 x + 45 z) and (45 x + 90 z), normalised.
 const Vec3f kAtVertex1(2 * kR5, 0, kR5), kAtVertex2(kR5, 0, 2 * kR5);
+// Equal angles: (x + z) normalised.
+const Vec3f kHalfway(1 / std::sqrt(2.0f), 0, 1 / std::sqrt(2.0f));
 
 std::string meshScene(const std::string& obj, const std::string& words) {
     return "Materials { numMaterials 1 PhongMaterial { diffuseColor 1 0 0 } }\n"
@@ -73,6 +75,11 @@ TEST(SmoothingGroups, GiveSharedVerticesTheAngleWeightedMeanOfTheirGroupsFaceNor
          {flat, secondAlone}},
         {"a written normal wins at its corner", std::string(kVertices) + "vn 0 1 0\ns 1\nf 1//1 3 2\n" + kSecond,
          " smooth", {{Vec3f(0, 1, 0), kZ, kAtVertex2}, secondSmooth}},
+        // The square 1, 2, 5, 4 in x = 0 (vertex 5 at (0, 1, 1)) in T2's place: its fan
+        // (1, 2, 5), (1, 5, 4) counts with the square's right angles at vertices 1 and 2.
+        {"a polygon counts with its own angles", std::string(kVertices) + "v 0 1 1\n" + kFirst + "f 1 2 5 4\n",
+         " smooth",
+         {{kAtVertex1, kZ, kHalfway}, {kAtVertex1, kHalfway, kX}, {kAtVertex1, kX, kX}}},
         {"without smooth, s changes nothing", std::string(kVertices) + "s 1\n" + kFirst + kSecond, "",
          {flat, flat}},
         {"without smooth, use_mtl alone", std::string(kVertices) + "s 1\n" + kFirst + kSecond, " use_mtl",
