@@ -39,6 +39,9 @@ struct StageTraits {
     // The renderer bounds every group (its grid needs the bounds), so a mesh
     // without faces is refused where the scene names it.
     bool boundsEveryGroup;
+    // The program traces shadow, mirror and refraction rays, whose start
+    // --offset-rays moves.
+    bool secondaryRays;
 };
 
 const StageTraits& traitsOf(Stage stage);

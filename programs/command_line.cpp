@@ -87,12 +87,14 @@ void readOption(int which, const char* value, int valueAt, CommandLine& line, Co
     if (!fault.empty()) refuse(valueAt, fault, forms);
 }
 
-void printHelp(CommandForms forms) {
+void printHelp(CommandForms forms, const StageTraits& traits) {
     std::printf("usage: %s %s\n\n", check::programName(), usageOf(forms));
     switch (forms) {
         case CommandForms::Batch:
             std::printf("  list.txt             render every \"RENDER scene.txt image.tga\" entry of this list\n"
                         "                       instead of the fixed one\n"
+                        "  scene.txt            a file without \"RENDER\" that starts with a scene section:\n"
+                        "                       render it into scene.png\n"
                         "  scene.txt image.tga  render one scene, as a list of that one entry would\n"
                         "  --check-first        read every entry's scene and look at its image name first;\n"
                         "                       any problem ends the run before the first render\n");
@@ -112,7 +114,7 @@ void printHelp(CommandForms forms) {
                 "  --samples N          rays per pixel, their colours averaged: 1, 4, 9, ... 256\n"
                 "                       (k x k for k from 1 to 16; default 1)\n",
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
-    if (forms != CommandForms::Single)
+    if (traits.secondaryRays)
         std::printf("  --offset-rays        start the secondary rays of every surface off it by a bound on the\n"
                     "                       hit point's rounding, as an extension mesh's always do (lumen,\n"
                     "                       voxel, studio; for meshes in large units)\n");
@@ -131,15 +133,7 @@ void printHelp(CommandForms forms) {
 
 }  // namespace
 
-void refuseOffsetRays(const CommandLine& line, CommandForms forms) {
-    if (line.offsetRaysArgument > 0)
-        refuse(line.offsetRaysArgument,
-               std::string("--offset-rays moves where secondary rays start, and ") + check::programName() +
-                   " casts none",
-               forms);
-}
-
-CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
+CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage) {
     CommandLine line;
     int kept = 1;  // Viewer: arguments left for the toolkit, compacted to the front
     int names = 0;
@@ -148,7 +142,7 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
         if (std::strcmp(argument, "--help") == 0) {
-            printHelp(forms);
+            printHelp(forms, traitsOf(stage));
             check::stop(0);
         }
         if (std::strcmp(argument, "--version") == 0) {
@@ -175,7 +169,12 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
             continue;
         }
         if (std::strcmp(argument, "--offset-rays") == 0) {
-            line.offsetRaysArgument = n;
+            if (!traitsOf(stage).secondaryRays)
+                refuse(n,
+                       std::string("--offset-rays moves where secondary rays start, and ") + check::programName() +
+                           " casts none",
+                       forms);
+            line.offsetRays = true;
             continue;
         }
         if (forms == CommandForms::Viewer) {
@@ -210,6 +209,7 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
     } else if (names == 1) {
         if (forms == CommandForms::Single) refuse(nameAt[0], "a scene needs an image name after it", forms);
         line.listFile = named(argv, nameAt[0], ".txt", "a list", forms);
+        line.listArgument = nameAt[0];
     }
     return line;
 }

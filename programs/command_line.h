@@ -2,7 +2,8 @@
 // The ray casters' optional command line. With no arguments a program reads
 // its fixed file names; otherwise it may be given options, other names, or
 // be asked for its usage or version:
-//   <program> [options] [list.txt]            shapes, lumen, voxel: another batch list
+//   <program> [options] [list.txt]            shapes, lumen, voxel: another batch list, or
+//                                             a scene named alone (see runBatch)
 //   <program> [options] scene.txt image.tga   shapes, lumen, voxel, silhouette: one scene
 //   <program> --check-first ...               shapes, lumen, voxel: every entry read and
 //                                             its image name looked at before the first render
@@ -12,14 +13,15 @@
 // "--size=640x480"), each at most once:
 //   --size W | WxH   the image's width and height (studio: of its `r` render)
 //   --samples N      rays per pixel, N = k * k for k from 1 to 16
-//   --offset-rays    every surface's secondary rays start off it (lumen,
-//                    voxel, studio; silhouette and shapes refuse it)
+//   --offset-rays    every surface's secondary rays start off it (for a
+//                    stage that casts them: lumen, voxel, studio)
 //   --output name    studio only: the file its `r` render writes
 // An image name ends in ".tga", ".png" or ".ppm". A wrong argument is one
 // line naming it and the usage line on standard error, and exit status 1.
 
 #include <optional>
 
+#include "base/stage.h"
 #include "programs/picture_options.h"
 
 // Which of the forms above a program accepts.
@@ -30,7 +32,8 @@ enum class CommandForms {
 };
 
 struct CommandLine {
-    const char* listFile = nullptr;    // set for a list argument
+    const char* listFile = nullptr;    // set for a list argument, or a scene named alone
+    int listArgument = 0;              // its argument position
     const char* sceneFile = nullptr;   // set for a scene argument
     const char* imageFile = nullptr;   // set with sceneFile where the form has an image
     int sceneArgument = 0;             // the argument positions of sceneFile and imageFile
@@ -39,9 +42,7 @@ struct CommandLine {
     const char* outputFile = nullptr;  // --output (Viewer only)
     std::optional<ImageSize> size;     // --size
     int samplesPerSide = 1;            // --samples: k
-    int offsetRaysArgument = 0;        // where --offset-rays was given; 0: not given
-
-    bool offsetRays() const { return offsetRaysArgument > 0; }
+    bool offsetRays = false;           // --offset-rays
 
     // The pictures to render: the size given, or else a square of fixedSide,
     // with the samples given.
@@ -54,8 +55,5 @@ struct CommandLine {
 // output and --version the version, each ending the program with status 0.
 // In the Viewer form the arguments read are taken out of argv (argc
 // shrinks), so that only the toolkit's remain.
-CommandLine readCommandLine(int& argc, char** argv, CommandForms forms);
-
-// Stops, as a wrong argument does, where --offset-rays was given to a
-// program that casts no secondary rays (silhouette, shapes).
-void refuseOffsetRays(const CommandLine& line, CommandForms forms);
+// `stage` is the program's: the options it takes follow its traits.
+CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage);

@@ -10,13 +10,13 @@
 
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch, Stage::Lumen);
     const RunSettings settings = readRunSettings(RunKind::Batch);
     DriverConfig config;
     config.stage = Stage::Lumen;
     config.shading = rayTrace;
     config.picture = line.picture(RESOLUTION);
-    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, true, line.offsetRays()};  // lumen always casts shadows
+    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, true, line.offsetRays};  // lumen always casts shadows
     config.endLine = "RENDERING COMPLETE";
     config.loop = settings.loop;
     config.shard = settings.shard;

@@ -7,8 +7,7 @@
 
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
-    refuseOffsetRays(line, CommandForms::Batch);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch, Stage::Shapes);
     const RunSettings settings = readRunSettings(RunKind::Batch);
     DriverConfig config;
     config.stage = Stage::Shapes;

@@ -67,11 +67,11 @@ void renderFunction() {
 
 int main(int argc, char** argv) {
     reportOutOfMemory("showing the scene");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer, Stage::Studio);
     renderLoop = readRunSettings(RunKind::OneImage).loop;
     renderPicture = line.picture(RENDER_RESOLUTION);
     outputName = line.outputFile;
-    offsetRays = line.offsetRays();
+    offsetRays = line.offsetRays;
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
     scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio);

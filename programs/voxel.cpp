@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch, Stage::Voxel);
     const RunSettings settings = readRunSettings(RunKind::Batch);
     DriverConfig config;
     config.stage = Stage::Voxel;
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     config.picture = line.picture(RESOLUTION);
     config.gridDimension = GRID_DIMENSION;
     config.printsStatistics = true;
-    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS, line.offsetRays()};
+    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS, line.offsetRays};
     config.startLine = "--PROGRAM STARTED--";
     config.endLine = "--PROGRAM COMPLETE--";
     config.loop = settings.loop;

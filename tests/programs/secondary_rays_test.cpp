@@ -125,7 +125,8 @@ TEST_F(SecondaryRays, TheOptionIsListedByHelpWhereItIsTaken) {
         EXPECT_EQ(help.status, 0);
         EXPECT_NE(help.out.find("--offset-rays"), std::string::npos) << program;
     }
-    EXPECT_EQ(run("silhouette", {"--help"}).out.find("--offset-rays"), std::string::npos);
+    for (const char* program : {"silhouette", "shapes"})
+        EXPECT_EQ(run(program, {"--help"}).out.find("--offset-rays"), std::string::npos) << program;
 }
 
 TEST_F(SecondaryRays, ProgramsThatCastNoSecondaryRaysRefuseTheOption) {
