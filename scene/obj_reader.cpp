@@ -523,14 +523,14 @@ void ObjReader::readTrianglesWithCorners(const DetailedTriangleSink& addTriangle
     const ObjAttributes& attributes = statements->attributes;
     std::optional<SmoothingGroups> smoothing;
     if (normals == Normals::Smoothed) {
-        smoothing.emplace(corners.size());
+        smoothing.emplace(vertices.size(), corners.size());
         std::size_t face = 0;
         forEachFace(corners, [&](std::size_t first, std::size_t end) {
             const long long group = smoothingGroupOf(face++);
             for (std::size_t k = first + 1; k + 1 < end; ++k) {
                 const std::size_t number[3] = {first, k, k + 1};
-                const std::int32_t index[3] = {vertexIndexOf(corners[first]), vertexIndexOf(corners[k]),
-                                               vertexIndexOf(corners[k + 1])};
+                const std::int32_t index[3] = {vertexIndexOf(corners[first]) - 1, vertexIndexOf(corners[k]) - 1,
+                                               vertexIndexOf(corners[k + 1]) - 1};
                 const Vec3f points[3] = {vertex(first), vertex(k), vertex(k + 1)};
                 smoothing->add(number, index, points, group);
             }

@@ -28,7 +28,23 @@ double angleAt(const Vec3f& at, const Vec3f& p, const Vec3f& q) {
 
 }  // namespace
 
-SmoothingGroups::SmoothingGroups(std::size_t cornerCount) : cornerSlot(cornerCount, -1) {}
+SmoothingGroups::SmoothingGroups(std::size_t vertexCount, std::size_t cornerCount)
+    : firstSlots(vertexCount), cornerSlot(cornerCount, -1) {}
+
+std::int32_t SmoothingGroups::slotOf(std::int32_t vertex, std::uint32_t group) {
+    FirstSlot& first = firstSlots[static_cast<std::size_t>(vertex)];
+    const std::int32_t next = static_cast<std::int32_t>(sums.size());
+    if (first.slot < 0) {
+        first = FirstSlot{next, group};
+    } else if (first.group != group) {
+        const auto found = otherSlots.emplace((std::uint64_t(group) << 32) | std::uint32_t(vertex), next);
+        if (!found.second) return found.first->second;
+    } else {
+        return first.slot;
+    }
+    sums.emplace_back();
+    return next;
+}
 
 void SmoothingGroups::add(const std::size_t (&corner)[3], const std::int32_t (&vertex)[3], const Vec3f (&p)[3],
                           long long group) {
@@ -41,10 +57,7 @@ void SmoothingGroups::add(const std::size_t (&corner)[3], const std::int32_t (&v
     const std::uint32_t groupNumber =
         groupNumbers.emplace(group, static_cast<std::uint32_t>(groupNumbers.size())).first->second;
     for (int i = 0; i < 3; ++i) {
-        const std::uint64_t key = (std::uint64_t(groupNumber) << 32) | std::uint32_t(vertex[i]);
-        const auto found = slotOf.emplace(key, static_cast<std::int32_t>(sums.size()));
-        if (found.second) sums.emplace_back();
-        const std::int32_t slot = found.first->second;
+        const std::int32_t slot = slotOf(vertex[i], groupNumber);
         cornerSlot[corner[i]] = slot;
         const double weight = angleAt(p[i], p[(i + 1) % 3], p[(i + 2) % 3]) / size;
         Sum& sum = sums[static_cast<std::size_t>(slot)];
@@ -63,8 +76,9 @@ void SmoothingGroups::finish() {
         usable[i] = size > 0 && std::isfinite(size);
         if (usable[i]) normals[i] = Vec3f(float(sum.x / size), float(sum.y / size), float(sum.z / size));
     }
-    slotOf.clear();
-    sums.clear();
+    firstSlots = {};
+    otherSlots = {};
+    sums = {};
 }
 
 const Vec3f* SmoothingGroups::normalAt(std::size_t corner) const {

@@ -16,11 +16,12 @@
 
 class SmoothingGroups {
 public:
-    // For a mesh of `cornerCount` face corners (numbered as the file writes them).
-    explicit SmoothingGroups(std::size_t cornerCount);
+    // For a mesh of `vertexCount` vertices and `cornerCount` face corners
+    // (numbered from 0 as the file writes them).
+    SmoothingGroups(std::size_t vertexCount, std::size_t cornerCount);
 
     // The triangle whose corners number corner[i] lie at the points p[i] of
-    // the vertices numbered vertex[i], in smoothing group `group`.
+    // the vertices numbered vertex[i] (from 0), in smoothing group `group`.
     void add(const std::size_t (&corner)[3], const std::int32_t (&vertex)[3], const Vec3f (&p)[3], long long group);
 
     // Once every triangle is added: makes the normals.
@@ -33,8 +34,18 @@ private:
     struct Sum {
         double x = 0, y = 0, z = 0;
     };
-    // One slot per vertex and group that a smooth triangle touches.
-    std::unordered_map<std::uint64_t, std::int32_t> slotOf;
+    // The sum's slot of a vertex in a group.
+    std::int32_t slotOf(std::int32_t vertex, std::uint32_t group);
+
+    // One slot per vertex and group that a smooth triangle touches: a
+    // vertex's first group has its slot in the vertex's entry, the few
+    // vertices on a border between groups have the others in a table.
+    struct FirstSlot {
+        std::int32_t slot = -1;
+        std::uint32_t group = 0;
+    };
+    std::vector<FirstSlot> firstSlots;
+    std::unordered_map<std::uint64_t, std::int32_t> otherSlots;
     std::vector<std::int32_t> cornerSlot;  // -1: a flat corner
     std::vector<Sum> sums;
     std::vector<Vec3f> normals;

@@ -10,6 +10,7 @@
 #include "geometry/Group.h"
 #include "geometry/Triangle.h"
 #include "tests/scene/scene_test_support.h"
+#include "tests/support/bumpy_sphere.h"
 #include "tests/support/vec3f_expect.h"
 
 namespace {
@@ -141,4 +142,31 @@ TEST(SmoothingGroups, SmoothAndItsWordsAreRefusedWhereTheyAreWrong) {
         ASSERT_TRUE(outcome.stopped);
         EXPECT_EQ(outcome.located, "scene.txt:2:" + column + ": " + c.what + "\n");
     }
+}
+
+// A sphere's tessellation without normals, smoothed as one group: every
+// corner's normal points out along its vertex, within a degree (the rings'
+// faces around a vertex are symmetric but for their spacing).
+TEST(SmoothingGroups, SmoothASphereWithItsRadialNormals) {
+    test_support::BumpySphere sphere;
+    sphere.bumpiness = 0;
+    sphere.normals = false;
+    const TemporaryDirectory dir;
+    const std::string obj = dir.write("sphere.obj", sphere.obj());
+    const ParseOutcome outcome = parseScene(meshScene(obj, " smooth"));
+    ASSERT_FALSE(outcome.stopped) << outcome.located;
+    auto* mesh = static_cast<Group*>(outcome.scene->getGroup()->firstObject());
+    int corners = 0;
+    for (Object3D* object = mesh->firstObject(); object != nullptr; object = mesh->nextObject()) {
+        const auto* triangle = static_cast<Triangle*>(object);
+        ASSERT_NE(triangle->getCorners(), nullptr);
+        ASSERT_TRUE(triangle->getCorners()->hasNormals);
+        for (int i = 0; i < 3; ++i) {
+            Vec3f radial = triangle->corner(i);
+            radial.Normalize();
+            EXPECT_GT(triangle->getCorners()->normals[i].Dot3(radial), std::cos(1 * M_PI / 180)) << "corner " << i;
+            ++corners;
+        }
+    }
+    EXPECT_EQ(corners, 3 * 2 * 40 * 20);
 }
