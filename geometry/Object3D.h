@@ -34,7 +34,7 @@ public:
     BoundingBox getBoundingBox() const { return bounds; }
 
     bool isGroup = false;
-    bool isTri = false;
+    bool isTri = false;  // a Triangle (a final class: nothing derived from it)
     // Whether the object's hits bound their point's rounding whatever the
     // trace settings: an extension mesh's faces (Triangle::setBoundsItsHits).
     bool boundsItsHits = false;

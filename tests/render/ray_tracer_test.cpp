@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Triangle.h"
 #include "stats/raytracing_stats.h"

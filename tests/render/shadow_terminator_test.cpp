@@ -10,8 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/Group.h"
-#include "geometry/Sphere.h"
+#include "accel/Group.h"
 #include "geometry/Triangle.h"
 #include "programs/render.h"
 #include "scene/obj_reader.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Triangle.h"
 #include "tests/scene/scene_test_support.h"
 #include "tests/support/bumpy_sphere.h"
