@@ -87,7 +87,7 @@ void readOption(int which, const char* value, int valueAt, CommandLine& line, Co
     if (!fault.empty()) refuse(valueAt, fault, forms);
 }
 
-void printHelp(CommandForms forms, const StageTraits& traits) {
+void printHelp(CommandForms forms, Stage stage) {
     std::printf("usage: %s %s\n\n", check::programName(), usageOf(forms));
     switch (forms) {
         case CommandForms::Batch:
@@ -114,11 +114,18 @@ void printHelp(CommandForms forms, const StageTraits& traits) {
                 "  --samples N          rays per pixel, their colours averaged: 1, 4, 9, ... 256\n"
                 "                       (k x k for k from 1 to 16; default 1)\n",
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
-    if (traits.secondaryRays)
+    if (traitsOf(stage).secondaryRays)
         std::printf("  --offset-rays        start the secondary rays of every surface off it by a bound on the\n"
                     "                       hit point's rounding, as an extension mesh's always do (lumen,\n"
                     "                       voxel, studio; for meshes in large units)\n");
     if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
+    if (traitsOf(stage).exactMeshesOnly == nullptr)
+        std::printf("  --fast               trace every triangle mesh with Embree: fast and watertight (a\n"
+                    "                       ray through a shared edge meets a face), but not the triangles'\n"
+                    "                       own test\n"
+                    "  --exact              trace every triangle mesh with its triangles' own test, as the\n"
+                    "                       plain programs do (default: Embree for meshes beyond plain\n"
+                    "                       \"v\" and \"f\" records or taking use_mtl, exact for the rest)\n");
     std::printf("  --help               this text\n"
                 "  --version            the program's version\n\n"
                 "Options come before the names. An image is written as TGA, PNG or PPM by its name's\n"
@@ -131,6 +138,18 @@ void printHelp(CommandForms forms, const StageTraits& traits) {
                     : ".\nRT_SHARD, which splits the lists of shapes, lumen and voxel, has no effect here.");
 }
 
+// --fast or --exact at position n, where the stage lets meshes be traced by Embree.
+void readMeshEngine(char** argv, int n, Stage stage, int& givenAt, CommandLine& line, CommandForms forms) {
+    const char* reason = traitsOf(stage).exactMeshesOnly;
+    if (reason != nullptr) refuse(n, std::string(argv[n]) + " is refused: " + reason, forms);
+    if (givenAt > 0)
+        refuse(n, std::string(argv[n]) + " after " + argv[givenAt] + " (argument " + std::to_string(givenAt) +
+                      "): choose one",
+               forms);
+    givenAt = n;
+    line.meshEngine = std::strcmp(argv[n], "--fast") == 0 ? MeshEngine::Fast : MeshEngine::Exact;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage) {
@@ -139,10 +158,11 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage st
     int names = 0;
     int nameAt[3] = {};  // the positions of the first names, for the Batch and Single forms
     int givenAt[kOptionCount] = {};  // where each option was given; 0: not given
+    int engineAt = 0;                // where --fast or --exact was given
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
         if (std::strcmp(argument, "--help") == 0) {
-            printHelp(forms, traitsOf(stage));
+            printHelp(forms, stage);
             check::stop(0);
         }
         if (std::strcmp(argument, "--version") == 0) {
@@ -169,12 +189,18 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage st
             continue;
         }
         if (std::strcmp(argument, "--offset-rays") == 0) {
+            if (names > 0) refuse(n, "--offset-rays must come before the names", forms);
             if (!traitsOf(stage).secondaryRays)
                 refuse(n,
                        std::string("--offset-rays moves where secondary rays start, and ") + check::programName() +
                            " casts none",
                        forms);
             line.offsetRays = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--fast") == 0 || std::strcmp(argument, "--exact") == 0) {
+            if (names > 0) refuse(n, std::string(argument) + " must come before the names", forms);
+            readMeshEngine(argv, n, stage, engineAt, line, forms);
             continue;
         }
         if (forms == CommandForms::Viewer) {

@@ -16,6 +16,9 @@
 //   --offset-rays    every surface's secondary rays start off it (for a
 //                    stage that casts them: lumen, voxel, studio)
 //   --output name    studio only: the file its `r` render writes
+//   --fast           every triangle mesh traced by Embree
+//   --exact          every triangle mesh traced by its triangles' own test
+//                    (shapes, lumen and studio; the others refuse both)
 // An image name ends in ".tga", ".png" or ".ppm". A wrong argument is one
 // line naming it and the usage line on standard error, and exit status 1.
 
@@ -23,6 +26,7 @@
 
 #include "base/stage.h"
 #include "programs/picture_options.h"
+#include "scene/scene_parser.h"
 
 // Which of the forms above a program accepts.
 enum class CommandForms {
@@ -42,6 +46,7 @@ struct CommandLine {
     const char* outputFile = nullptr;  // --output (Viewer only)
     std::optional<ImageSize> size;     // --size
     int samplesPerSide = 1;            // --samples: k
+    MeshEngine meshEngine = MeshEngine::ByMesh;  // --fast, --exact
     bool offsetRays = false;           // --offset-rays
 
     // The pictures to render: the size given, or else a square of fixedSide,
@@ -54,6 +59,6 @@ struct CommandLine {
 // Reads the program's own arguments. --help prints the usage to standard
 // output and --version the version, each ending the program with status 0.
 // In the Viewer form the arguments read are taken out of argv (argc
-// shrinks), so that only the toolkit's remain.
-// `stage` is the program's: the options it takes follow its traits.
+// shrinks), so that only the toolkit's remain. The stage says whether the
+// mesh engine may be chosen and whether --offset-rays is taken.
 CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage);

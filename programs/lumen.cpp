@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     config.endLine = "RENDERING COMPLETE";
     config.loop = settings.loop;
     config.shard = settings.shard;
+    config.meshEngine = line.meshEngine;
     runBatch(line, LIST_FILE, config);
     return 0;
 }

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     config.picture = line.picture(RESOLUTION);
     config.loop = settings.loop;
     config.shard = settings.shard;
+    config.meshEngine = line.meshEngine;
     runBatch(line, LIST_FILE, config);
     return 0;
 }

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     offsetRays = line.offsetRays;
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
-    scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio);
+    scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio, {},
+                            line.meshEngine);
     // The window shows the scene through its camera and draws its root group.
     checkRenderable(scene);
     checkPictureSize(scene, renderPicture);
