@@ -1,7 +1,6 @@
 #include "geometry/point_error.h"
 
 #include <cmath>
-#include <limits>
 
 #include "math/float_error.h"
 
@@ -14,12 +13,12 @@
 
 namespace {
 
-float roundedUp(double x) {
-    const float rounded = static_cast<float>(x);
-    return rounded < x ? std::nextafter(rounded, std::numeric_limits<float>::infinity()) : rounded;
-}
+using float_error::roundedUp;
 
-double gammaOf(int n) { return float_error::gamma(n); }
+constexpr double gammaOf(int n) { return float_error::gamma(n); }
+
+// The factor of the triangle's bound (see trianglePoint).
+const float kTriangleFactor = roundedUp(gammaOf(10));
 
 }  // namespace
 
@@ -40,18 +39,26 @@ double gammaOf(int n) { return float_error::gamma(n); }
 // quotients are from the exact ones) do not enter: they move the point
 // within the plane, which is why the point is recomputed from them rather
 // than taken as o + t d, whose error along the normal grows with t's.
+//
+// This bound, taken on every hit of an extension mesh, is evaluated in float
+// from the very products that make the point: S' = |fl(alpha a)| +
+// |fl(beta b)| + |fl(gamma c)| + fl(|u1| + |alpha|) |a|, each term within at
+// most two roundings of its exact value and three sums after them, so the
+// exact sum S <= S' (1 + gamma(5)). Then gamma(3) S <= gamma(3) (1 + gamma(5))
+// S' < gamma(4) S', and the float kTriangleFactor >= gamma(10) times S',
+// rounded once more, is far above it.
 BoundedPoint trianglePoint(const Vec3f& a, const Vec3f& b, const Vec3f& c, float beta, float gamma) {
     const float u1 = 1 - beta;
     const float alpha = u1 - gamma;
-    const Vec3f p = a * alpha + b * beta + c * gamma;
-    const double weightsOff = std::fabs(double(u1)) + std::fabs(double(alpha));
-    const double g = gammaOf(3 + 1);
-    const auto bound = [&](float ak, float bk, float ck) {
-        const double sum = std::fabs(double(alpha) * ak) + std::fabs(double(beta) * bk) +
-                           std::fabs(double(gamma) * ck) + weightsOff * std::fabs(double(ak));
-        return roundedUp(g * sum);
-    };
-    return {p, Vec3f(bound(a.x(), b.x(), c.x()), bound(a.y(), b.y(), c.y()), bound(a.z(), b.z(), c.z()))};
+    Vec3f ta = a * alpha, tb = b * beta, tc = c * gamma;
+    const Vec3f p = ta + tb + tc;
+    ta.Abs();
+    tb.Abs();
+    tc.Abs();
+    Vec3f reach = a;
+    reach.Abs();
+    const Vec3f sum = ta + tb + tc + reach * (std::fabs(u1) + std::fabs(alpha));
+    return {p, sum * kTriangleFactor};
 }
 
 void boundTriangleHit(Hit& h, const Vec3f (&corner)[3], const Vec3f& faceNormal, const TriangleCorners* corners,

@@ -8,17 +8,38 @@
 // of the products' magnitudes (both the products and the additions rounded).
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace float_error {
 
 constexpr double kUnitRoundoff = std::numeric_limits<float>::epsilon() * 0.5;
 
-// gamma(n) as a float, rounded up: the bounds that use it never understate.
-inline float gamma(int n) {
-    const double exact = n * kUnitRoundoff / (1 - n * kUnitRoundoff);
-    const float rounded = static_cast<float>(exact);
-    return rounded < exact ? std::nextafter(rounded, std::numeric_limits<float>::infinity()) : rounded;
+// gamma(n), in double (exact enough: its own rounding is 2^-53 relative).
+constexpr double gamma(int n) { return n * kUnitRoundoff / (1 - n * kUnitRoundoff); }
+
+// The float next to x towards +infinity (up) or -infinity, as
+// std::nextafter gives it, without the library call; an infinity or a NaN
+// stays as it is.
+inline float nextFloat(float x, bool up) {
+    if (!std::isfinite(x)) return x;
+    if (x == 0) return up ? std::numeric_limits<float>::denorm_min() : -std::numeric_limits<float>::denorm_min();
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    // Away from zero is one step up in the magnitude's bits, towards it one down.
+    if ((x > 0) == up)
+        ++bits;
+    else
+        --bits;
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
+
+// x rounded to a float no smaller than it.
+inline float roundedUp(double x) {
+    const float rounded = static_cast<float>(x);
+    return rounded < x ? nextFloat(rounded, true) : rounded;
 }
 
 }  // namespace float_error

@@ -1,7 +1,6 @@
 #include "programs/RayTracer.h"
 
 #include <cmath>
-#include <limits>
 
 #include "accel/Group.h"
 #include "math/float_error.h"
@@ -107,11 +106,12 @@ Ray RayTracer::secondaryRay(const Hit& hit, const Vec3f& direction, Purpose purp
     Vec3f start = hit.getIntersectionPoint();
     Vec3f error = hit.getPointError();
     if (purpose == Purpose::Visibility) {
-        // The lifted point is rounded once more: its box grows by u |start|.
+        // The lifted point is rounded once more: its box grows by u |start|
+        // (gamma(2) as a float is above u, whichever way it rounds).
         start += hit.getShadowLift();
         Vec3f rounding = start;
         rounding.Abs();
-        error += rounding * float_error::gamma(1);
+        error += rounding * static_cast<float>(float_error::gamma(2));
     }
     Vec3f n = hit.getNormal();
     Vec3f reach = n;
@@ -120,9 +120,7 @@ Ray RayTracer::secondaryRay(const Hit& hit, const Vec3f& direction, Purpose purp
     if (direction.Dot3(n) < 0) offset.Negate();
     const Vec3f moved = start + offset;
     const auto away = [](float value, float step) {
-        if (step > 0) return std::nextafter(value, std::numeric_limits<float>::infinity());
-        if (step < 0) return std::nextafter(value, -std::numeric_limits<float>::infinity());
-        return value;
+        return step != 0 ? float_error::nextFloat(value, step > 0) : value;
     };
     return Ray(direction,
                Vec3f(away(moved.x(), offset.x()), away(moved.y(), offset.y()), away(moved.z(), offset.z())));
