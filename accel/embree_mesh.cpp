@@ -23,6 +23,25 @@ RTCDevice embreeDevice() {
     return device;
 }
 
+// Embree's filter of a mesh with cut-out faces, in both queries: a hit in a
+// hole is refused, and Embree goes on along the ray. Embree's u and v weigh
+// a face's second and third corners, as the triangle test's beta and gamma
+// do. The user data is the mesh's triangles by primitive number.
+void refuseHoles(const RTCFilterFunctionNArguments* args) {
+    const auto& triangles = *static_cast<const std::vector<const Triangle*>*>(args->geometryUserPtr);
+    for (unsigned i = 0; i < args->N; ++i) {
+        if (args->valid[i] == 0) continue;
+        const TriangleCorners* corners = triangles[RTCHitN_primID(args->hit, args->N, i)]->getCorners();
+        const float u = RTCHitN_u(args->hit, args->N, i), v = RTCHitN_v(args->hit, args->N, i);
+        if (corners != nullptr && !corners->solidAt(u, v)) args->valid[i] = 0;
+    }
+}
+
+bool hasCutOut(const Triangle& triangle) {
+    const TriangleCorners* corners = triangle.getCorners();
+    return corners != nullptr && corners->cutout != nullptr;
+}
+
 }  // namespace
 
 EmbreeMesh::EmbreeMesh(int maxN) : Group(maxN) {}
@@ -53,10 +72,12 @@ void EmbreeMesh::build() {
         lo[axis] = std::numeric_limits<double>::infinity();
         hi[axis] = -std::numeric_limits<double>::infinity();
     }
+    bool cutOut = false;
     for (std::size_t i = 0; i < count; ++i) {
         CHECK(members[i]->isTri);
         const Triangle* triangle = static_cast<const Triangle*>(members[i]);
         triangles.push_back(triangle);
+        cutOut = cutOut || hasCutOut(*triangle);
         for (int k = 0; k < 3; ++k) {
             const Vec3f& corner = triangle->corner(k);
             const float p[3] = {corner.x(), corner.y(), corner.z()};
@@ -69,6 +90,12 @@ void EmbreeMesh::build() {
             }
             indices[3 * i + k] = static_cast<unsigned>(3 * i + k);
         }
+    }
+    // Only a mesh with holes pays for the filter.
+    if (cutOut) {
+        rtcSetGeometryUserData(geometry, &triangles);
+        rtcSetGeometryIntersectFilterFunction(geometry, refuseHoles);
+        rtcSetGeometryOccludedFilterFunction(geometry, refuseHoles);
     }
     rtcCommitGeometry(geometry);
     RTCScene made = rtcNewScene(handle);

@@ -21,7 +21,9 @@ class Triangle;
 // hit carries what the triangle's own hit carries (its material, face
 // normal, and the normal and texture coordinates its corners give at
 // Embree's barycentric coordinates) and keeps the protocol: tmin < t < the
-// hit's t. Everything else (members, bounds, print, drawing) is the group's;
+// hit's t. A cut-out face is not met in its holes (TriangleCorners::solidAt):
+// Embree's filter refuses such a hit and goes on along the ray, in both
+// queries. Everything else (members, bounds, print, drawing) is the group's;
 // a grid that lists the mesh's triangles asks them, not Embree.
 //
 // The scene is built on the first intersect, once, whichever thread makes

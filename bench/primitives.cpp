@@ -1,6 +1,8 @@
-// Ray-primitive intersection tests per second: sphere, triangle, plane and a
-// sphere seen through a transform. Each iteration asks one object with a ray
-// from a fixed fan of rays, about half of which hit.
+// Ray-primitive intersection tests per second: sphere, triangle (plain, with
+// texture coordinates, and a cut-out that is opaque everywhere, so that only
+// the cost of its test shows), plane and a sphere seen through a transform.
+// Each iteration asks one object with a ray from a fixed fan of rays, about
+// half of which hit.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
+#include "image/texture.h"
 #include "math/matrix.h"
 #include "shading/PhongMaterial.h"
 
@@ -54,6 +57,27 @@ void BM_RayTriangle(benchmark::State& state) {
     runIntersections(state, triangle);
 }
 
+// The triangle of BM_RayTriangle with texture coordinates at its corners,
+// and the cut-out texture given (opaque everywhere: every hit is kept).
+void runCornered(benchmark::State& state, const Texture* cutout) {
+    Triangle triangle(Vec3f(-2, -2, 0), Vec3f(2, -2, 0), Vec3f(-2, 2, 0), &benchMaterial);
+    TriangleCorners corners;
+    corners.coordinates[1] = Vec2f(1, 0);
+    corners.coordinates[2] = Vec2f(0, 1);
+    corners.hasCoordinates = true;
+    corners.cutout = cutout;
+    triangle.setCorners(&corners);
+    runIntersections(state, triangle);
+}
+
+void BM_RayTriangleTextured(benchmark::State& state) { runCornered(state, nullptr); }
+
+void BM_RayTriangleCutOut(benchmark::State& state) {
+    const Texture opaque(16, 16, std::vector<unsigned char>(16 * 16 * 3, 200),
+                         std::vector<unsigned char>(16 * 16, 255));
+    runCornered(state, &opaque);
+}
+
 void BM_RayPlane(benchmark::State& state) {
     Plane plane(Vec3f(0.3f, 0.2f, 1), 0, &benchMaterial);
     runIntersections(state, plane);
@@ -71,6 +95,8 @@ void BM_RayTransformSphere(benchmark::State& state) {
 
 BENCHMARK(BM_RaySphere);
 BENCHMARK(BM_RayTriangle);
+BENCHMARK(BM_RayTriangleTextured);
+BENCHMARK(BM_RayTriangleCutOut);
 BENCHMARK(BM_RayPlane);
 BENCHMARK(BM_RayTransformSphere);
 

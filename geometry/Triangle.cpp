@@ -55,7 +55,7 @@ bool Triangle::intersect(const Ray& ray, Hit& h, float tmin) {
     float gamma = (I * AKJB + H * JCAL + G * BLKC) / M;
     if (beta > 0 && gamma > 0 && beta + gamma < 1) {
         float t = -(F * AKJB + E * JCAL + D * BLKC) / M;
-        if (accepts(t, tmin, h)) {
+        if (acceptsAt(t, beta, gamma, tmin, h)) {
             recordHit(h, t, beta, gamma, ray);
             result = true;
         }

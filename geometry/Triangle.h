@@ -15,8 +15,8 @@ public:
     // Owns a material made from the colour and names the colour in its print line.
     Triangle(Vec3f a, Vec3f b, Vec3f c, Vec3f color);
 
-    // Edges and corners do not belong to the triangle. Reports the face normal,
-    // not turned towards the ray.
+    // Edges and corners do not belong to the triangle, nor the holes of a
+    // cut-out. Reports the face normal, not turned towards the ray.
     bool intersect(const Ray& r, Hit& h, float tmin) override;
     void setBounds() override;
     void print() override;
@@ -29,7 +29,7 @@ public:
     // operations (triangle_lanes.h), whose beta and gamma passed: accepts t
     // by the protocol and records the hit; does not count the test.
     bool acceptLane(float t, float beta, float gamma, const Ray& ray, Hit& h, float tmin) const {
-        if (!accepts(t, tmin, h)) return false;
+        if (!acceptsAt(t, beta, gamma, tmin, h)) return false;
         recordHit(h, t, beta, gamma, ray);
         return true;
     }
@@ -50,8 +50,9 @@ public:
     // Corner i (0, 1, 2) in the order given.
     const Vec3f& corner(int i) const { return verts[i]; }
 
-    // Normals and texture coordinates of the corners, borrowed from the
-    // mesh's owner; null (the default) for a triangle without them.
+    // Normals and texture coordinates of the corners, and the cut-out,
+    // borrowed from the mesh's owner; null (the default) for a triangle
+    // without them.
     void setCorners(const TriangleCorners* c) { corners = c; }
     const TriangleCorners* getCorners() const { return corners; }
 
@@ -61,6 +62,12 @@ public:
     void setBoundsItsHits() { boundsItsHits = true; }
 
 private:
+    // The protocol's acceptance of t, where the face is there (a cut-out
+    // leaves holes: TriangleCorners::solidAt).
+    bool acceptsAt(float t, float beta, float gamma, float tmin, const Hit& h) const {
+        return accepts(t, tmin, h) && (corners == nullptr || corners->solidAt(beta, gamma));
+    }
+
     // The accepted hit at parameter t, beta and gamma: the face normal and
     // what the corners add there.
     void recordHit(Hit& h, float t, float beta, float gamma, const Ray& ray) const {

@@ -29,13 +29,36 @@ Between between(float coordinate, int size) {
     return Between{first, second, fraction};
 }
 
-Vec3f mix(const Vec3f& a, const Vec3f& b, float t) { return a * (1 - t) + b * t; }
+// A colour or a coverage, a fraction t of the way from a to b.
+template <class T>
+T mix(const T& a, const T& b, float t) {
+    return a * (1 - t) + b * t;
+}
+
+// What lies at (u, v) between the four nearest texel centres, each read by
+// valueAt(i, j), filtered bilinearly.
+template <class ValueAt>
+auto bilinear(float u, float v, int w, int h, ValueAt valueAt) {
+    const Between across = between(u, w);
+    const Between up = between(v, h);
+    const auto lower = mix(valueAt(across.first, up.first), valueAt(across.second, up.first), across.fraction);
+    const auto upper = mix(valueAt(across.first, up.second), valueAt(across.second, up.second), across.fraction);
+    return mix(lower, upper, up.fraction);
+}
 
 }  // namespace
 
-Texture::Texture(int width, int height, std::vector<unsigned char> rgb) : w(width), h(height), bytes(std::move(rgb)) {
+Texture::Texture(int width, int height, std::vector<unsigned char> rgb, std::vector<unsigned char> alpha)
+    : w(width), h(height), bytes(std::move(rgb)), alphaBytes(std::move(alpha)) {
     CHECK(w > 0 && h > 0);
     CHECK(bytes.size() == std::size_t(w) * std::size_t(h) * 3);
+    CHECK(alphaBytes.empty() || alphaBytes.size() == std::size_t(w) * std::size_t(h));
+    // Texels hold whole numbers: one at half coverage or more holds at least
+    // half a unit above it (128 of 255, a grey sum of 383 of 765), far more
+    // than the filter's rounding can take away.
+    halfCovered = true;
+    for (int j = 0; j < h && halfCovered; ++j)
+        for (int i = 0; i < w && halfCovered; ++i) halfCovered = coverageBytes(i, j) >= 0.5f * coverageScale();
 }
 
 Vec3f Texture::texel(int i, int j) const {
@@ -44,9 +67,17 @@ Vec3f Texture::texel(int i, int j) const {
 }
 
 Vec3f Texture::sample(float u, float v) const {
-    const Between across = between(u, w);
-    const Between up = between(v, h);
-    const Vec3f lower = mix(texel(across.first, up.first), texel(across.second, up.first), across.fraction);
-    const Vec3f upper = mix(texel(across.first, up.second), texel(across.second, up.second), across.fraction);
-    return mix(lower, upper, up.fraction);
+    return bilinear(u, v, w, h, [this](int i, int j) { return texel(i, j); });
+}
+
+float Texture::coverageBytes(int i, int j) const {
+    const std::size_t at = std::size_t(j) * std::size_t(w) + std::size_t(i);
+    if (hasAlpha()) return alphaBytes[at];
+    const unsigned char* p = &bytes[at * 3];
+    return float(p[0] + p[1] + p[2]);
+}
+
+float Texture::coverage(float u, float v) const {
+    const float filtered = bilinear(u, v, w, h, [this](int i, int j) { return coverageBytes(i, j); });
+    return filtered / coverageScale();
 }

@@ -54,9 +54,10 @@ public:
     // Keeps only the first `keptBytes` of the row last given.
     void keep(std::size_t rowBytes, std::size_t keptBytes) { bytes.resize(bytes.size() - (rowBytes - keptBytes)); }
 
-    // The rows as given, `width` texels each, turned bottom row first.
-    std::vector<unsigned char> bottomFirst(int width, int height) {
-        const std::size_t row = std::size_t(width) * 3;
+    // The rows as given, `width` texels of `channels` bytes each, turned
+    // bottom row first.
+    std::vector<unsigned char> bottomFirst(int width, int height, int channels = 3) {
+        const std::size_t row = std::size_t(width) * std::size_t(channels);
         for (std::size_t top = 0, bottom = std::size_t(height) - 1; top < bottom; ++top, --bottom)
             std::swap_ranges(&bytes[top * row], &bytes[top * row] + row, &bytes[bottom * row]);
         return std::move(bytes);
@@ -71,8 +72,8 @@ private:
 
 TextureRead refused(std::string why) { return TextureRead{nullptr, std::move(why)}; }
 
-TextureRead made(int width, int height, std::vector<unsigned char> rgb) {
-    return TextureRead{std::make_unique<Texture>(width, height, std::move(rgb)), ""};
+TextureRead made(int width, int height, std::vector<unsigned char> rgb, std::vector<unsigned char> alpha = {}) {
+    return TextureRead{std::make_unique<Texture>(width, height, std::move(rgb), std::move(alpha)), ""};
 }
 
 // --- PNG -------------------------------------------------------------------
@@ -109,24 +110,43 @@ void forEachPass(png_uint_32 width, png_uint_32 height, Visit visit) {
     }
 }
 
-// The passes' texels, as read one after the other, put in their places.
-std::vector<unsigned char> deinterlaced(const std::vector<unsigned char>& passes, int width, int height) {
-    std::vector<unsigned char> rgb = texelBytes(width, height);
+// The passes' texels of `channels` bytes each, as read one after the
+// other, put in their places.
+std::vector<unsigned char> deinterlaced(const std::vector<unsigned char>& passes, int width, int height,
+                                        int channels) {
+    const std::size_t texel = std::size_t(channels);
+    std::vector<unsigned char> samples(std::size_t(width) * std::size_t(height) * texel);
     const unsigned char* from = passes.data();
     forEachPass(png_uint_32(width), png_uint_32(height), [&](int pass, png_uint_32 columns, png_uint_32 rows) {
         for (png_uint_32 r = 0; r < rows; ++r) {
             const std::size_t y = std::size_t(height) - 1 - PNG_ROW_FROM_PASS_ROW(r, pass);  // bottom row first
-            for (png_uint_32 c = 0; c < columns; ++c, from += 3)
-                std::memcpy(&rgb[(y * std::size_t(width) + PNG_COL_FROM_PASS_COL(c, pass)) * 3], from, 3);
+            for (png_uint_32 c = 0; c < columns; ++c, from += texel)
+                std::memcpy(&samples[(y * std::size_t(width) + PNG_COL_FROM_PASS_COL(c, pass)) * texel], from, texel);
         }
     });
-    return rgb;
+    return samples;
+}
+
+// Red, green, blue and alpha per texel made into a texture: the alpha
+// bytes apart, the colours moved down in place (texel i's go to 3i, at or
+// below 4i, so no byte is overwritten before it is read).
+TextureRead madeWithAlpha(int width, int height, std::vector<unsigned char> rgba) {
+    const std::size_t texels = std::size_t(width) * std::size_t(height);
+    std::vector<unsigned char> alpha(texels);
+    for (std::size_t i = 0; i < texels; ++i) {
+        alpha[i] = rgba[4 * i + 3];
+        for (std::size_t k = 0; k < 3; ++k) rgba[3 * i + k] = rgba[4 * i + k];
+    }
+    rgba.resize(texels * 3);
+    rgba.shrink_to_fit();
+    return made(width, height, std::move(rgba), std::move(alpha));
 }
 
 // Only plain data lives across the jump: the texels belong to the caller.
-// Sets message (empty on success), width, height and whether the rows are
-// the passes of an interlaced picture.
-void decodePng(PngSource& source, DecodedRows& texels, int& width, int& height, bool& interlaced,
+// Sets message (empty on success), width, height, the bytes per texel (3, or
+// 4 with alpha: an alpha channel or a transparency chunk) and whether the
+// rows are the passes of an interlaced picture.
+void decodePng(PngSource& source, DecodedRows& texels, int& width, int& height, int& channels, bool& interlaced,
                std::string& message) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngError, pngWarning);
     if (png == nullptr) {
@@ -148,22 +168,22 @@ void decodePng(PngSource& source, DecodedRows& texels, int& width, int& height, 
     if (message.empty()) {
         png_set_expand(png);  // palette and low-bit grey to 8 bits, tRNS to alpha
         png_set_strip_16(png);
-        png_set_strip_alpha(png);
         png_set_gray_to_rgb(png);
         png_read_update_info(png, info);
         width = int(w);
         height = int(h);
+        channels = png_get_channels(png, info);
         interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
         // Row after row as the file gives them: the picture's top row first,
         // or the rows of each pass in turn. libpng fills a whole row's width
         // even for a pass's shorter rows, so each gets that room at first.
-        const std::size_t rowBytes = std::size_t(w) * 3;
+        const std::size_t rowBytes = std::size_t(w) * std::size_t(channels);
         texels.expect(rowBytes * h + (interlaced ? rowBytes : 0));
         if (interlaced)
             forEachPass(w, h, [&](int, png_uint_32 columns, png_uint_32 rows) {
                 for (png_uint_32 r = 0; r < rows; ++r) {
                     png_read_row(png, texels.next(rowBytes), nullptr);
-                    texels.keep(rowBytes, std::size_t(columns) * 3);
+                    texels.keep(rowBytes, std::size_t(columns) * std::size_t(channels));
                 }
             });
         else
@@ -175,14 +195,16 @@ void decodePng(PngSource& source, DecodedRows& texels, int& width, int& height, 
 
 TextureRead readPng(const std::string& bytes) {
     PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, ""};
-    int width = 0, height = 0;
+    int width = 0, height = 0, channels = 3;
     bool interlaced = false;
     std::string message;
     DecodedRows texels;
-    decodePng(source, texels, width, height, interlaced, message);
+    decodePng(source, texels, width, height, channels, interlaced, message);
     if (!message.empty()) return refused(message);
-    if (interlaced) return made(width, height, deinterlaced(texels.all(), width, height));
-    return made(width, height, texels.bottomFirst(width, height));
+    std::vector<unsigned char> samples = interlaced ? deinterlaced(texels.all(), width, height, channels)
+                                                    : texels.bottomFirst(width, height, channels);
+    if (channels == 4) return madeWithAlpha(width, height, std::move(samples));
+    return made(width, height, std::move(samples));
 }
 
 // --- JPEG ------------------------------------------------------------------
@@ -251,7 +273,10 @@ TextureRead readJpeg(const std::string& bytes) {
 
 // Uncompressed true colour (type 2, 24 or 32 bits, blue green red [alpha])
 // or grey (type 3, 8 bits), without a colour map. Bit 5 of the descriptor
-// puts the top row first, bit 4 the rightmost texel of each row first.
+// puts the top row first, bit 4 the rightmost texel of each row first. The
+// fourth byte of a 32-bit texel is its alpha only where the descriptor's
+// low four bits say it has 8 alpha bits: writers that leave them 0 may fill
+// the byte with anything.
 TextureRead readTga(const std::string& bytes) {
     if (bytes.size() < 18) return refused("TGA: the file ends inside its 18-byte header");
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -274,13 +299,17 @@ TextureRead readTga(const std::string& bytes) {
         return refused("TGA: the file ends inside the picture");
     const bool topFirst = descriptor & 0x20;
     const bool rightFirst = descriptor & 0x10;
+    const bool hasAlpha = stride == 4 && (descriptor & 0x0F) == 8;
     std::vector<unsigned char> rgb = texelBytes(int(w), int(h));
+    std::vector<unsigned char> alpha(hasAlpha ? std::size_t(w) * h : 0);
     for (unsigned row = 0; row < h; ++row) {
         const unsigned j = topFirst ? h - 1 - row : row;
         for (unsigned column = 0; column < w; ++column) {
             const unsigned i = rightFirst ? w - 1 - column : column;
             const std::size_t from = start + (std::size_t(row) * w + column) * stride;
-            unsigned char* to = &rgb[(std::size_t(j) * w + i) * 3];
+            const std::size_t texel = std::size_t(j) * w + i;
+            unsigned char* to = &rgb[texel * 3];
+            if (hasAlpha) alpha[texel] = byte(from + 3);
             if (stride == 1) {
                 to[0] = to[1] = to[2] = byte(from);
             } else {
@@ -290,7 +319,7 @@ TextureRead readTga(const std::string& bytes) {
             }
         }
     }
-    return made(int(w), int(h), std::move(rgb));
+    return made(int(w), int(h), std::move(rgb), std::move(alpha));
 }
 
 bool startsWith(const std::string& bytes, const char* signature, std::size_t length) {

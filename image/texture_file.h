@@ -1,7 +1,9 @@
 #pragma once
 // Reading textures: PNG (decoded by libpng), JPEG (by libjpeg) and
 // uncompressed TGA (true colour or grey, either row order, by a reader of its
-// own). Alpha is dropped; colour bytes are kept as stored. A texture whose
+// own). Colour bytes are kept as stored, and alpha beside them where the
+// picture has it: a PNG with an alpha channel or a transparency chunk, a
+// 32-bit TGA whose descriptor gives 8 alpha bits. A texture whose
 // header asks for more than Texture::MAX_SIDE texels along a side, or more
 // than Texture::MAX_TEXELS in all, is refused before anything is allocated
 // for it; below that, PNG and JPEG texels are kept as the rows are decoded,

@@ -73,6 +73,7 @@ public:
         if (keyword == "Tr") m.dissolve = 1 - number(line, 1);
         if (keyword == "illum") m.mirror = number(line, 1) == 3;
         if (keyword == "map_Kd") m.texture = readTexture(line);
+        if (keyword == "map_d") m.dissolveMap = readTexture(line);
     }
 
 private:
@@ -116,7 +117,7 @@ private:
                 ++i;
         }
         const std::string name(line.restFrom(i));
-        CHECK_INPUT(!name.empty(), line.at(i), "\"map_Kd\" needs a file name");
+        CHECK_INPUT(!name.empty(), line.at(i), inQuotes(line.word(0)) + " needs a file name");
         const NamedFile located = locateNamedFile(name, path, true);
         CHECK_INPUT(located.found(), line.at(i),
                     "cannot open " + inQuotes(name) + ": no such file, tried " + located.triedText());
@@ -177,4 +178,10 @@ std::unique_ptr<Material> MtlMaterial::makeMaterial() const {
         return std::make_unique<TexturedPhongMaterial>(texture, diffuse, specular, exponent, transparent, reflective,
                                                        index);
     return std::make_unique<PhongMaterial>(diffuse, specular, exponent, transparent, reflective, index);
+}
+
+const Texture* MtlMaterial::cutout() const {
+    const Texture* cutting = dissolveMap != nullptr ? dissolveMap.get() : texture.get();
+    if (cutting == nullptr || cutting->halfCoveredEverywhere()) return nullptr;
+    return dissolveMap != nullptr || cutting->hasAlpha() ? cutting : nullptr;
 }

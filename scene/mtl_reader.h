@@ -1,9 +1,10 @@
 #pragma once
 // Material libraries (MTL files) that OBJ meshes name with "mtllib". Of each
 // "newmtl NAME" block the reader keeps what the programs' materials can
-// show: Kd, Ks, Ns, Ni, d (or Tr = 1 - d), "illum 3" (a mirror) and the
-// diffuse texture map_Kd (PNG, JPEG or TGA), which is read at once. Every
-// other statement (Ka, Ke, other illum values, other maps, ...) is ignored.
+// show: Kd, Ks, Ns, Ni, d (or Tr = 1 - d), "illum 3" (a mirror), the
+// diffuse texture map_Kd and the cut-out map_d (PNG, JPEG or TGA), which are
+// read at once. Every other statement (Ka, Ke, other illum values, other
+// maps, ...) is ignored.
 // A name is the rest of its line without the blanks around it, so it may
 // hold spaces. Comments run from a '#' at the start of a word to the line end.
 //
@@ -31,9 +32,15 @@ struct MtlMaterial {
     float dissolve = 1;      // d, or 1 - Tr: below 1 the surface lets light through
     bool mirror = false;     // illum 3
     std::shared_ptr<const Texture> texture;  // map_Kd
+    std::shared_ptr<const Texture> dissolveMap;  // map_d
 
     // The scene material this stands for: Phong, textured where a map is given.
     std::unique_ptr<Material> makeMaterial() const;
+    // The texture whose coverage cuts holes into the faces (see
+    // TriangleCorners::cutout): map_d, else a map_Kd with an alpha channel;
+    // null when neither is given, or when its coverage is at least one half
+    // everywhere (an opaque alpha channel), which cuts nothing.
+    const Texture* cutout() const;
 };
 
 class MtlLibrary {

@@ -244,6 +244,7 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
             }
             corners[index] = *extra;
             corners[index].hasCoordinates = extra->hasCoordinates && materials != nullptr;
+            if (entry != nullptr) corners[index].cutout = entry->cutout();
             triangle->setCorners(&corners[index]);
         }
         if (mesh->isExtensionMesh()) triangle->setBoundsItsHits();

@@ -1,7 +1,8 @@
 // A triangle with corner normals and texture coordinates: the hit carries
 // the face normal as before, and beside it the corners' values
 // interpolated with the triangle test's own beta and gamma (a weighs
-// 1 - beta - gamma, b beta, c gamma); t and the accepted hits do not change.
+// 1 - beta - gamma, b beta, c gamma); t and the accepted hits do not change,
+// except where a cut-out leaves a hole.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
+#include "image/texture.h"
+#include "stats/raytracing_stats.h"
 #include "geometry_test_support.h"
 #include "math/matrix.h"
 #include "shading/PhongMaterial.h"
@@ -111,6 +114,61 @@ TEST(TriangleCorners, ATransformMapsTheShadingNormalAsTheFaceNormalAndKeepsTheCo
     EXPECT_EQ(hit.getTextureCoordinates().x(), 0.5f);
     EXPECT_EQ(hit.getTextureCoordinates().y(), 0.25f);
     expectEqual(hit.getIntersectionPoint(), Vec3f(0.5f, 0.25f, 0));
+}
+
+// A 2 x 1 texture of alpha 0 (left) and 200 (right) over the unit right
+// triangle, u = x and v = y. Filtered bilinearly between the centres at u =
+// 0.25 and 0.75, the coverage reaches one half at u = 0.569 (0.6375 of 200).
+struct HalfCutOut {
+    HalfCutOut() {
+        for (int v = 0; v < 3; ++v) corners.coordinates[v] = Vec2f(v == 1 ? 1 : 0, v == 2 ? 1 : 0);
+        corners.hasCoordinates = true;
+        corners.cutout = &mask;
+    }
+    Texture mask{2, 1, {255, 255, 255, 255, 255, 255}, {0, 200}};
+    TriangleCorners corners;
+};
+
+TEST(TriangleCorners, ACutOutFaceIsNotHitWhereItsCoverageIsBelowOneHalfAndTheTestStillCounts) {
+    const struct {
+        const char* where;
+        float x, y;
+        bool hit;
+    } cases[] = {
+        {"at the transparent texel's centre", 0.25f, 0.2f, false},
+        {"in the opaque texel, filtered coverage 112 / 255", 0.53f, 0.2f, false},
+        {"filtered coverage 140 / 255", 0.6f, 0.2f, true},
+        {"filtered coverage 180 / 255, mixed with the left texel repeated", 0.8f, 0.1f, true},
+    };
+    PhongMaterial material(Vec3f(1, 1, 1));
+    HalfCutOut cut;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const Ray ray(Vec3f(0, 0, -1), Vec3f(c.x, c.y, 2));
+        Triangle triangle(kA, kB, kC, &material);
+        triangle.setCorners(&cut.corners);
+        Hit hit;
+        const unsigned long long before = RayTracingStats::GetNumIntersections();
+        EXPECT_EQ(triangle.intersect(ray, hit, 0), c.hit);
+        EXPECT_EQ(RayTracingStats::GetNumIntersections() - before, 1u);
+        EXPECT_EQ(hit.getT(), c.hit ? 2 : std::numeric_limits<float>::infinity());
+        // Without the cut-out the face is hit everywhere.
+        TriangleCorners solid = cut.corners;
+        solid.cutout = nullptr;
+        triangle.setCorners(&solid);
+        Hit whole;
+        EXPECT_TRUE(triangle.intersect(ray, whole, 0));
+    }
+}
+
+TEST(TriangleCorners, AFaceWithoutTextureCoordinatesIsSolidWhateverItsCutOut) {
+    PhongMaterial material(Vec3f(1, 1, 1));
+    HalfCutOut cut;
+    cut.corners.hasCoordinates = false;
+    Triangle triangle(kA, kB, kC, &material);
+    triangle.setCorners(&cut.corners);
+    Hit hit;
+    EXPECT_TRUE(triangle.intersect(Ray(Vec3f(0, 0, -1), Vec3f(0.1f, 0.2f, 2)), hit, 0));
 }
 
 }  // namespace

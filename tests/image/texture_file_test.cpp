@@ -1,7 +1,8 @@
 // Reading textures from PNG, JPEG and TGA files: orientation (the bottom row
-// of the picture is row 0), the sample layouts libpng converts, alpha
-// dropped with the colour bytes kept, both TGA row orders, and refusals that
-// say why, including pictures too big to hold, refused from their headers.
+// of the picture is row 0), the sample layouts libpng converts, alpha kept
+// beside the colour bytes where the picture has it, both TGA row orders, and
+// refusals that say why, including pictures too big to hold, refused from
+// their headers.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -152,6 +153,85 @@ TEST_F(TextureFile, TgaRightToLeftAnd32BitAndGrey) {
     read = readTextureFile(file("grey.TGA").c_str());
     ASSERT_NE(read.texture, nullptr) << read.error;
     expectEqual(read.texture->texel(0, 0), Vec3f(64 / 255.0f, 64 / 255.0f, 64 / 255.0f));
+}
+
+// kPicture's alpha, top row first.
+const Texels kAlpha = {0, 50, 100, 150, 200, 255};
+
+// The alpha of kAlpha, read back as coverage at each texel's centre.
+void expectAlpha(const Texture& t) {
+    ASSERT_TRUE(t.hasAlpha());
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NEAR(t.coverage((i + 0.5f) / 2, (j + 0.5f) / 3), kAlpha[(2 - j) * 2 + i] / 255.0, 1e-5)
+                << "texel " << i << ", " << j;
+}
+
+TEST_F(TextureFile, PngAlphaIsKeptBesideTheColoursInEveryLayout) {
+    const struct {
+        const char* name;
+        int colorType, bitDepth;
+        bool interlaced;
+    } layouts[] = {
+        {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false},
+        {"interlaced rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+        {"palette with a transparency chunk", PNG_COLOR_TYPE_PALETTE, 8, false},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const fs::path path = file("alpha.png");
+        test_support::writePng(path, 2, 3, kPicture, layout.colorType, layout.bitDepth, layout.interlaced, kAlpha);
+        const TextureRead read = readTextureFile(path.c_str());
+        expectPicture(read);
+        if (read.texture != nullptr) expectAlpha(*read.texture);
+    }
+    // Grey with alpha: grey colours, the alpha beside them.
+    const Texels grey = {10, 10, 10, 200, 200, 200};
+    test_support::writePng(file("grey.png"), 1, 2, grey, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {255, 30});
+    const TextureRead read = readTextureFile(file("grey.png").c_str());
+    ASSERT_NE(read.texture, nullptr) << read.error;
+    expectEqual(read.texture->texel(0, 0), Vec3f(200 / 255.0f, 200 / 255.0f, 200 / 255.0f));
+    ASSERT_TRUE(read.texture->hasAlpha());
+    EXPECT_EQ(read.texture->coverage(0.5f, 0.25f), 30 / 255.0f);
+    EXPECT_EQ(read.texture->coverage(0.5f, 0.75f), 1.0f);
+}
+
+TEST_F(TextureFile, TgaAlphaIsKeptOnlyWhereTheDescriptorGivesEightAlphaBits) {
+    // One row of two texels, bottom-up, left to right, alpha 7 and 250.
+    const std::string texels("\1\2\3\7\4\5\6\xFA", 8);
+    const struct {
+        const char* what;
+        char descriptor;
+        bool alpha;
+    } cases[] = {{"8 alpha bits", '\x08', true}, {"no alpha bits", '\0', false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string header = std::string("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\1\0\x20", 17) + c.descriptor;
+        std::ofstream(file("alpha.tga"), std::ios::binary) << header << texels;
+        const TextureRead read = readTextureFile(file("alpha.tga").c_str());
+        ASSERT_NE(read.texture, nullptr) << read.error;
+        expectEqual(read.texture->texel(0, 0), Vec3f(3 / 255.0f, 2 / 255.0f, 1 / 255.0f));
+        expectEqual(read.texture->texel(1, 0), Vec3f(6 / 255.0f, 5 / 255.0f, 4 / 255.0f));
+        ASSERT_EQ(read.texture->hasAlpha(), c.alpha);
+        if (c.alpha) {
+            EXPECT_EQ(read.texture->coverage(0.25f, 0.5f), 7 / 255.0f);
+            EXPECT_EQ(read.texture->coverage(0.75f, 0.5f), 250 / 255.0f);
+        }
+    }
+}
+
+TEST_F(TextureFile, PicturesWithoutAnAlphaChannelHaveNone) {
+    test_support::writePng(file("rgb.png"), 2, 3, kPicture);
+    test_support::writePng(file("grey.png"), 2, 3, kPicture, PNG_COLOR_TYPE_GRAY);
+    test_support::writeJpeg(file("picture.jpg"), 2, 3, kPicture);
+    test_support::writeTga(file("picture.tga"), 2, 3, kPicture, true);
+    for (const char* name : {"rgb.png", "grey.png", "picture.jpg", "picture.tga"}) {
+        SCOPED_TRACE(name);
+        const TextureRead read = readTextureFile(file(name).c_str());
+        ASSERT_NE(read.texture, nullptr) << read.error;
+        EXPECT_FALSE(read.texture->hasAlpha());
+    }
 }
 
 // The PNG's IHDR chunk rewritten to the given size, with its CRC made good,

@@ -1,11 +1,12 @@
 // Texture lookups: texel centres, bilinear filtering, repeat wrapping and
-// the bottom row at v = 0, on a 2 x 2 texture whose values are worked out
-// by hand.
+// the bottom row at v = 0, of colours and of coverage, on a 2 x 2 texture
+// whose values are worked out by hand.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "image/texture.h"
 #include "tests/support/vec3f_expect.h"
@@ -74,6 +75,53 @@ TEST(Texture, HugeCoordinatesStayInsideTheTexture) {
     const Texture texture = quadrants();
     const Vec3f c = texture.sample(1e30f, -1e30f);
     EXPECT_TRUE(std::isfinite(c.x()) && c.x() >= 0 && c.x() <= 1);
+}
+
+TEST(Texture, CoverageIsTheAlphaFilteredAsTheColoursAreElseTheGreyLevel) {
+    // Alpha bottom row 0, 255; top row 255, 0.
+    const Texture alpha(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}, {0, 255, 255, 0});
+    const Texture grey = quadrants();  // red, green; blue, white: grey 1/3, 1/3; 1/3, 1
+    const struct {
+        float u, v;
+        float alpha, grey;
+    } cases[] = {
+        {0.25f, 0.25f, 0, 1 / 3.0f},       // centres
+        {0.75f, 0.25f, 1, 1 / 3.0f},
+        {0.75f, 0.75f, 0, 1},
+        {0.375f, 0.25f, 0.25f, 1 / 3.0f},  // a quarter of the way along the bottom row
+        {0.5f, 0.5f, 0.5f, 0.5f},          // all four alike
+        {0.625f, 0.625f, 0.375f, 17 / 24.0f},  // the top right texel weighs 9/16, its neighbours 3/16
+        {1.25f, -0.75f, 0, 1 / 3.0f},      // repeated
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "u " << c.u << " v " << c.v);
+        ASSERT_TRUE(alpha.hasAlpha());
+        ASSERT_FALSE(grey.hasAlpha());
+        EXPECT_NEAR(alpha.coverage(c.u, c.v), c.alpha, 1e-6);
+        EXPECT_NEAR(grey.coverage(c.u, c.v), c.grey, 1e-6);
+    }
+}
+
+TEST(Texture, ATextureHalfCoveredAtEveryTexelIsHalfCoveredEverywhere) {
+    const struct {
+        const char* what;
+        std::vector<unsigned char> rgb, alpha;
+        bool halfCovered;
+    } cases[] = {
+        {"alpha 128 and 255", {0, 0, 0, 0, 0, 0}, {128, 255}, true},
+        {"alpha 127 at one texel", {255, 255, 255, 255, 255, 255}, {255, 127}, false},
+        {"grey sums 383 and 765", {128, 128, 127, 255, 255, 255}, {}, true},
+        {"a grey sum of 382", {255, 255, 255, 127, 128, 127}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Texture texture(2, 1, c.rgb, c.alpha);
+        EXPECT_EQ(texture.halfCoveredEverywhere(), c.halfCovered);
+        // Between the centres, the filtered coverage says the same.
+        bool everywhere = true;
+        for (int k = 0; k <= 64; ++k) everywhere = everywhere && texture.coverage(k / 64.0f, 0.5f) >= 0.5f;
+        EXPECT_EQ(everywhere, c.halfCovered);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The MTL reader: what each statement maps to, names with spaces, textures
 // found beside the library (backslashes read as folders when needed, one
-// texture shared by the materials that name it), and refusals at the line
-// and column of the mistake.
+// texture shared by the materials that name it), which texture cuts holes,
+// and refusals at the line and column of the mistake.
 
 #include <gtest/gtest.h>
 
@@ -167,6 +167,50 @@ TEST_F(MtlReader, ATextureIsFoundBesideTheLibraryAndSharedByTheMaterialsNamingIt
     expectEqual(made->colorAt(hit), Vec3f(0.5f, 0, 0));  // the texel times Kd
 }
 
+TEST_F(MtlReader, TheCutOutIsMapDElseAColourMapWithAlpha) {
+    // A grey map for map_d, colour maps with and without alpha.
+    test_support::writePng(dir.path() + "/grey.png", 1, 1, {90, 90, 90});
+    test_support::writePng(dir.path() + "/clear.png", 1, 1, {255, 0, 0}, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {20});
+    test_support::writePng(dir.path() + "/plain.png", 1, 1, {255, 0, 0});
+    test_support::writePng(dir.path() + "/opaque.png", 1, 1, {255, 0, 0}, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {255});
+    const MtlLibrary library = read(
+        "newmtl none\nKd 1 1 1\n"
+        "newmtl plain\nmap_Kd plain.png\n"
+        "newmtl alpha\nmap_Kd clear.png\n"
+        "newmtl dissolve\nmap_Kd plain.png\nmap_d -imfchan m grey.png\n"
+        "newmtl both\nmap_Kd clear.png\nmap_d grey.png\n"
+        "newmtl alone\nmap_d clear.png\n"
+        "newmtl opaque\nmap_Kd opaque.png\n"
+        "newmtl white\nmap_d opaque.png\n");
+    const struct {
+        const char* material;
+        const char* cutout;  // the file whose texture cuts, or null
+    } cases[] = {
+        {"none", nullptr},
+        {"plain", nullptr},
+        {"alpha", "clear.png"},
+        {"dissolve", "grey.png"},
+        {"both", "grey.png"},
+        {"alone", "clear.png"},
+        {"opaque", nullptr},  // alpha 255 everywhere cuts nothing
+        {"white", nullptr},
+    };
+    const Texture* grey = library.find("dissolve")->dissolveMap.get();
+    const Texture* clear = library.find("alpha")->texture.get();
+    ASSERT_TRUE(grey != nullptr && clear != nullptr);
+    EXPECT_FALSE(grey->hasAlpha());
+    EXPECT_TRUE(clear->hasAlpha());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        const MtlMaterial* m = library.find(c.material);
+        ASSERT_NE(m, nullptr);
+        const Texture* expected = c.cutout == nullptr ? nullptr : std::string(c.cutout) == "grey.png" ? grey : clear;
+        EXPECT_EQ(m->cutout(), expected);
+    }
+    // map_d leaves the colours alone.
+    EXPECT_EQ(library.find("alone")->texture, nullptr);
+}
+
 TEST_F(MtlReader, MistakesAreRefusedAtTheirLineAndColumn) {
     const std::string png = dir.path() + "/broken.png";
     dir.write("broken.png", "\x89PNG\r\n\x1a\nnot really");
@@ -185,6 +229,9 @@ TEST_F(MtlReader, MistakesAreRefusedAtTheirLineAndColumn) {
              "/gone.jpg\"\n"},
         {"newmtl m\nmap_Kd broken.png\n", "loaded.texture != nullptr",
          "lib.mtl:2:8: cannot read the texture \"" + png + "\": PNG: "},
+        {"newmtl m\nmap_d\n", "!name.empty()", "lib.mtl:2:6: \"map_d\" needs a file name\n"},
+        {"newmtl m\nmap_d broken.png\n", "loaded.texture != nullptr",
+         "lib.mtl:2:7: cannot read the texture \"" + png + "\": PNG: "},
         {std::string("\xFF\xFEn\0e\0w\0", 8), "wide == nullptr", "lib.mtl: is UTF-16 text; save it as UTF-8\n"},
         {std::string("\xFE\xFF\0n\0e\0w", 8), "wide == nullptr", "lib.mtl: is UTF-16 text; save it as UTF-8\n"},
         {std::string("\xFF\xFE\0\0n\0\0\0", 8), "wide == nullptr", "lib.mtl: is UTF-32 text; save it as UTF-8\n"},

@@ -19,10 +19,14 @@ namespace test_support {
 
 using Texels = std::vector<unsigned char>;  // width * height * 3, top row first
 
-// colorType: PNG_COLOR_TYPE_RGB, _RGB_ALPHA (alpha 0 everywhere), _GRAY
-// (the red bytes), _PALETTE (each distinct colour one entry); bitDepth 8 or 16.
+// colorType: PNG_COLOR_TYPE_RGB, _RGB_ALPHA, _GRAY (the red bytes),
+// _GRAY_ALPHA, _PALETTE (each distinct colour and alpha one entry, the alphas
+// in a tRNS chunk where `alpha` is given); bitDepth 8 or 16. `alpha` holds
+// width * height bytes, top row first; left empty, the alpha channel is 0
+// everywhere.
 inline void writePng(const std::filesystem::path& path, int width, int height, const Texels& rgb,
-                     int colorType = PNG_COLOR_TYPE_RGB, int bitDepth = 8, bool interlaced = false) {
+                     int colorType = PNG_COLOR_TYPE_RGB, int bitDepth = 8, bool interlaced = false,
+                     const Texels& alpha = {}) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -33,30 +37,40 @@ inline void writePng(const std::filesystem::path& path, int width, int height, c
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
+    std::vector<unsigned char> paletteAlpha;
     std::vector<std::vector<unsigned char>> rows(height);
     const int bytesPerSample = bitDepth / 8;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const unsigned char* p = &rgb[(std::size_t(y) * width + x) * 3];
+            const std::size_t texel = std::size_t(y) * width + x;
+            const unsigned char* p = &rgb[texel * 3];
+            const unsigned char a = alpha.empty() ? 0 : alpha[texel];
             std::vector<unsigned char> samples;
             if (colorType == PNG_COLOR_TYPE_PALETTE) {
                 std::size_t entry = 0;
                 while (entry < palette.size() &&
-                       !(palette[entry].red == p[0] && palette[entry].green == p[1] && palette[entry].blue == p[2]))
+                       !(palette[entry].red == p[0] && palette[entry].green == p[1] && palette[entry].blue == p[2] &&
+                         paletteAlpha[entry] == a))
                     ++entry;
-                if (entry == palette.size()) palette.push_back(png_color{p[0], p[1], p[2]});
+                if (entry == palette.size()) {
+                    palette.push_back(png_color{p[0], p[1], p[2]});
+                    paletteAlpha.push_back(a);
+                }
                 samples = {static_cast<unsigned char>(entry)};
-            } else if (colorType == PNG_COLOR_TYPE_GRAY) {
+            } else if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
                 samples = {p[0]};
+                if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) samples.push_back(a);
             } else {
                 samples = {p[0], p[1], p[2]};
-                if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) samples.push_back(0);
+                if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) samples.push_back(a);
             }
             for (unsigned char s : samples)
                 for (int b = 0; b < bytesPerSample; ++b) rows[y].push_back(s);  // 16 bits: s * 257
         }
     }
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    if (colorType == PNG_COLOR_TYPE_PALETTE && !alpha.empty())
+        png_set_tRNS(png, info, paletteAlpha.data(), int(paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     std::vector<png_bytep> pointers;
     for (auto& row : rows) pointers.push_back(row.data());
