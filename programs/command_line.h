@@ -11,7 +11,9 @@
 // The options, GNU style, before the names ("--size 640x480" or
 // "--size=640x480"), each at most once:
 //   --size W | WxH   the image's width and height (studio: of its `r` render)
-//   --samples N      rays per pixel, N = k * k for k from 1 to 16
+//   --samples N      rays per pixel, N = k * k for k from 1 to 16 (with
+//                    --jitter any N from 1 to 256)
+//   --jitter         each ray at a random point of its cell of the pixel
 //   --output name    studio only: the file its `r` render writes
 // An image name ends in ".tga", ".png" or ".ppm". A wrong argument is one
 // line naming it and the usage line on standard error, and exit status 1.
@@ -36,12 +38,12 @@ struct CommandLine {
     bool checkFirst = false;           // --check-first (Batch form only)
     const char* outputFile = nullptr;  // --output (Viewer only)
     std::optional<ImageSize> size;     // --size
-    int samplesPerSide = 1;            // --samples: k
+    SamplePattern samples;             // --samples and --jitter
 
     // The pictures to render: the size given, or else a square of fixedSide,
     // with the samples given.
     PictureSettings picture(int fixedSide) const {
-        return PictureSettings(size.value_or(ImageSize{fixedSide, fixedSide}), samplesPerSide);
+        return PictureSettings(size.value_or(ImageSize{fixedSide, fixedSide}), samples);
     }
 };
 

@@ -27,16 +27,21 @@ Image render(const PictureSettings& picture, SceneParser* theScene, float t_min,
     const Vec3f background = theScene->getBackgroundColor();
     Camera* camera = theScene->getCamera();
     Object3D* root = grid != nullptr ? static_cast<Object3D*>(grid) : theScene->getGroup();
-    const ImagePlane plane(width, height, std::min(width, height) - 1, picture.samplesPerSide);
+    const ImagePlane plane(width, height, std::min(width, height) - 1, picture.samples);
     scanPixels(width, height, loop, [&](int x, int y) {
-        image.SetPixel(x, y, plane.meanColor(x, y, [&](const Vec2f& point) {
-            const Ray r = camera->generateRay(point);
+        image.SetPixel(x, y, plane.meanColor(x, y, [&](const Vec2f& point, const SampleStream& stream) {
+            currentRenderContext().sampling = stream;
+            const Ray r = primaryRay(*camera, plane, point, stream);
             Hit h;
             RayTracingStats::IncrementNumNonShadowRays();
             return root->intersect(r, h, t_min) ? renderOption(r, &h, theScene, t_min) : background;
         }));
     });
     return image;
+}
+
+Ray primaryRay(const Camera& camera, const ImagePlane& plane, const Vec2f& point, const SampleStream& stream) {
+    return camera.hasAperture() ? camera.generateSampleRay(point, plane.lensPoint(stream)) : camera.generateRay(point);
 }
 
 void checkPictureSize(SceneParser* theScene, const PictureSettings& picture) {
@@ -104,6 +109,6 @@ Vec3f rayTrace(const Ray& r, Hit* h, SceneParser* theScene, float) {
 }
 
 ImageContext::ImageContext(const TraceSettings& trace)
-    : context{trace, {}, {}}, outer(currentRenderContext()), binding(context) {}
+    : context{trace, {}, {}, {}}, outer(currentRenderContext()), binding(context) {}
 
 ImageContext::~ImageContext() { outer.counters.add(context.counters); }

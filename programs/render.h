@@ -11,7 +11,9 @@
 #include "ray/ray.h"
 #include "stats/render_context.h"
 
+class Camera;
 class Grid;
+class ImagePlane;
 class SceneParser;
 
 // The colour of a pixel whose primary ray r hit h (r, h, the scene, and the
@@ -27,6 +29,10 @@ using ShadingFunction = Vec3f (*)(const Ray& r, Hit* h, SceneParser* theScene, f
 // least 2. The pixels are spread as `loop` says.
 Image render(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
              const RenderLoopSettings& loop, Grid* grid = nullptr);
+
+// The primary ray of the sub-sample at `point` whose random numbers are
+// `stream`: through its lens point where the camera has an aperture.
+Ray primaryRay(const Camera& camera, const ImagePlane& plane, const Vec2f& point, const SampleStream& stream);
 
 // Refuses, at the camera's line in the scene, a picture size its lens cannot show.
 void checkPictureSize(SceneParser* theScene, const PictureSettings& picture);

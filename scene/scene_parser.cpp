@@ -100,6 +100,34 @@ CameraFrame readCameraFrame(SceneLexer& in, const check::Site& site = check::Sit
     return frame;
 }
 
+// The thin lens a perspective camera may end with, "aperture <a>
+// focusDistance <f>", and the "}" that closes the section. Without it, a
+// pinhole: aperture 0.
+struct Lens {
+    float aperture = 0;
+    float focusDistance = 1;
+};
+
+Lens readLens(SceneLexer& in) {
+    char token[MAX_PARSER_TOKEN_LENGTH];
+    Lens lens;
+    in.getToken(token);
+    if (!strcmp(token, "aperture")) {
+        lens.aperture = in.readFloat();
+        const SourcePosition apertureAt = in.tokenAt();
+        CHECK_INPUT(std::isfinite(lens.aperture) && lens.aperture >= 0, apertureAt,
+                    "the aperture must be a number of at least 0");
+        in.expectToken("focusDistance");
+        const SourcePosition focusAt = in.tokenAt();
+        lens.focusDistance = in.readFloat();
+        CHECK_INPUT(std::isfinite(lens.focusDistance) && lens.focusDistance > 0, focusAt,
+                    "the focus distance must be a number above 0");
+        in.getToken(token);
+    }
+    CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"aperture\" or \"}\"", token));
+    return lens;
+}
+
 }  // namespace
 
 Camera* SceneParser::parseOrthographicCamera(SceneLexer& in) {
@@ -123,13 +151,13 @@ Camera* SceneParser::parsePerspectiveCamera(SceneLexer& in) {
     const auto [center, direction, up] = readCameraFrame(in);
     in.expectToken("angle");
     const float angle = in.readFloat();  // the full field of view in degrees
-    in.expectToken("}");
+    const Lens lens = readLens(in);
     checkCamera(cameraAt, center, direction, up);
     // At 0 every ray is alike; from 180 on the view folds back on itself.
     const bool angleGivesAnImage = angle > 0 && angle < 180;
     CHECK_INPUT(angleGivesAnImage, cameraAt, "the camera's angle must lie strictly between 0 and 180 degrees");
-    Camera* made =
-        keep(ownedCameras, std::make_unique<PerspectiveCamera>(center, direction, up, DegreesToRadians(angle)));
+    Camera* made = keep(ownedCameras, std::make_unique<PerspectiveCamera>(center, direction, up, DegreesToRadians(angle),
+                                                                          lens.aperture, lens.focusDistance));
     made->setSourcePosition(cameraAt);
     return made;
 }

@@ -112,7 +112,7 @@ TEST(StudioWindow, TheRenderTakesTheSizeTheSamplesAndTheOutputName) {
     EXPECT_FALSE(std::filesystem::exists(studio.path("rendering.tga")));
 
     SceneParser reference(studio.path("scene2_bunny_mesh_5k.txt").c_str());
-    const PictureSettings picture(ImageSize{64, 40}, 2);  // 4 samples: 2 x 2
+    const PictureSettings picture(ImageSize{64, 40}, SamplePattern::grid(2));  // 4 samples: 2 x 2
     const Image expected = render(picture, &reference, 0, rayTrace, RenderLoopSettings{});
     expected.SaveTGA(studio.path("expected.tga").c_str());
     const std::unique_ptr<Image> bytes = Image::LoadTGA(studio.path("expected.tga").c_str());
