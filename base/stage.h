@@ -39,6 +39,11 @@ struct StageTraits {
     // The renderer bounds every group (its grid needs the bounds), so a mesh
     // without faces is refused where the scene names it.
     bool boundsEveryGroup;
+
+    // Lights with a size ("QuadLight", "SphereLight") in the lights section
+    // and "ambientOcclusion" in the background: the programs with the
+    // recursive tracer.
+    bool softLight;
 };
 
 const StageTraits& traitsOf(Stage stage);

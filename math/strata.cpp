@@ -51,3 +51,20 @@ Vec2f squareToDisk(const Vec2f& u) {
     }
     return Vec2f(float(radius * std::cos(angle)), float(radius * std::sin(angle)));
 }
+
+void axesAcross(const Vec3f& n, Vec3f& a, Vec3f& b) {
+    // Crossed with the world axis least along n, so the cross is never short.
+    const Vec3f helper = std::fabs(n.x()) < 0.9f ? Vec3f(1, 0, 0) : Vec3f(0, 1, 0);
+    Vec3f::Cross3(a, helper, n);
+    a.Normalize();
+    Vec3f::Cross3(b, n, a);
+}
+
+Vec3f cosineWeighted(const Vec3f& n, const Vec3f& a, const Vec3f& b, const Vec2f& place) {
+    const Vec2f disk = squareToDisk(place);
+    const double onDisk = double(disk.x()) * disk.x() + double(disk.y()) * disk.y();
+    const float lift = float(std::sqrt(std::fmax(0.0, 1.0 - onDisk)));
+    Vec3f d = (a * disk.x() + b * disk.y()) + n * lift;
+    d.Normalize();
+    return d;
+}

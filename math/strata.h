@@ -27,3 +27,13 @@ Stratum stratumOf(int count, int s);
 // concentric map: squares around the centre to rings), so that stratified
 // points of the square stay stratified on the disk.
 Vec2f squareToDisk(const Vec2f& u);
+
+// Two unit vectors `a` and `b` perpendicular to the unit vector n and to each
+// other, (a, b, n) right-handed.
+void axesAcross(const Vec3f& n, Vec3f& a, Vec3f& b);
+
+// The direction above the surface with unit normal n for `place` in the unit
+// square, cosine-weighted (uniform places give directions whose density
+// follows the cosine to n): the place mapped onto the disk, lifted onto the
+// hemisphere. a and b are axesAcross(n).
+Vec3f cosineWeighted(const Vec3f& n, const Vec3f& a, const Vec3f& b, const Vec2f& place);

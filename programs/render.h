@@ -22,9 +22,10 @@ using ShadingFunction = Vec3f (*)(const Ray& r, Hit* h, SceneParser* theScene, f
 
 // The picture's image of the scene seen from its camera, cast through the
 // image points of camera/image_plane.h (the shorter side less one the
-// divisor): each pixel the mean of its k x k rays' colours, where a ray that
-// hits nothing gives the background colour and one that hits the shading
-// function's. Each primary ray counts as one non-shadow ray. With a grid, the
+// divisor): each pixel the mean of its rays' colours, where a ray that hits
+// nothing gives the background colour, one that meets the shape of a light
+// with a size first gives the light's colour, and one that hits an object
+// the shading function's. Each primary ray counts as one non-shadow ray. With a grid, the
 // grid is intersected instead of the scene's root group. Each side must be at
 // least 2. The pixels are spread as `loop` says.
 Image render(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
