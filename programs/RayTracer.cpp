@@ -87,18 +87,20 @@ void RayTracer::addAreaLight(const Ray& ray, Hit& hit, const AreaLight& light, V
     const Material* material = hit.getMaterial();
     const Vec3f point = hit.getIntersectionPoint();
     SampleStream& stream = currentRenderContext().sampling;
-    const int count = light.samplesPerSide() * light.samplesPerSide();
-    for (int s = 0; s < count; ++s) {
-        // Drawn for every sample, lit or not, so that what follows draws the
-        // same numbers wherever the point stands.
-        const Vec2f place = stratumOf(count, s).at(stream.next());
-        Vec3f onLight;
-        if (!light.pointFor(point, place, onLight)) continue;
-        RayTracingStats::IncrementNumShadowRays();
-        Vec3f dir = onLight - point;
-        const float distance = dir.Length();
-        dir.Normalize();
-        if (!isShadowed(point, dir, distance)) color += material->shade(ray, &hit, dir, light.sampleColor());
+    const int k = light.samplesPerSide();
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j < k; ++j) {
+            // Drawn for every sample, lit or not, so that what follows draws
+            // the same numbers wherever the point stands.
+            const Vec2f place = light.placeOf(i, j, stream.next());
+            Vec3f onLight;
+            if (!light.pointFor(point, place, onLight)) continue;
+            RayTracingStats::IncrementNumShadowRays();
+            Vec3f dir = onLight - point;
+            const float distance = dir.Length();
+            dir.Normalize();
+            if (!isShadowed(point, dir, distance)) color += material->shade(ray, &hit, dir, light.sampleColor());
+        }
     }
 }
 

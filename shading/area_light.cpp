@@ -23,7 +23,10 @@ bool isZero(const Vec3f& v) { return v.x() == 0 && v.y() == 0 && v.z() == 0; }
 }  // namespace
 
 AreaLight::AreaLight(const Vec3f& centre, const Vec3f& c, int samplesPerSide)
-    : PointLight(centre, c), k(samplesPerSide), perSample(c * (1.0f / float(samplesPerSide * samplesPerSide))) {
+    : PointLight(centre, c),
+      k(samplesPerSide),
+      inverseK(1.0f / float(samplesPerSide)),
+      perSample(c * (1.0f / float(samplesPerSide * samplesPerSide))) {
     CHECK(samplesPerSide >= 1 && samplesPerSide <= MAX_SAMPLES_PER_SIDE);
 }
 
@@ -33,24 +36,31 @@ QuadLight::QuadLight(const Vec3f& corner, const Vec3f& edge1, const Vec3f& edge2
       corner(corner),
       edge1(edge1),
       edge2(edge2),
-      normal(cross(edge1, edge2)) {}
+      normal(cross(edge1, edge2)),
+      isPoint(isZero(edge1) && isZero(edge2)),
+      sided(!isZero(normal)) {
+    if (!sided) return;
+    const float scale = 1.0f / normal.Dot3(normal);
+    toA = cross(edge2, normal) * scale;
+    toB = cross(normal, edge1) * scale;
+}
 
 bool QuadLight::pointFor(const Vec3f& p, const Vec2f& place, Vec3f& onLight) const {
-    onLight = (isZero(edge1) && isZero(edge2)) ? corner : (corner + edge1 * place.x()) + edge2 * place.y();
-    return isZero(normal) || (p - onLight).Dot3(normal) > 0;
+    onLight = isPoint ? corner : (corner + edge1 * place.x()) + edge2 * place.y();
+    return !sided || (p - onLight).Dot3(normal) > 0;
 }
 
 float QuadLight::shapeHit(const Ray& ray, float tmin) const {
     // Seen from the side it emits to only: the ray runs against the normal.
+    if (!sided) return kNever;
     const float facing = ray.getDirection().Dot3(normal);
     if (!(facing < 0)) return kNever;
     const float t = (corner - ray.getOrigin()).Dot3(normal) / facing;
     if (!(t > tmin)) return kNever;
     // The hit as corner + a * edge1 + b * edge2.
     const Vec3f w = (ray.getOrigin() + ray.getDirection() * t) - corner;
-    const float area2 = normal.Dot3(normal);
-    const float a = cross(w, edge2).Dot3(normal) / area2;
-    const float b = cross(edge1, w).Dot3(normal) / area2;
+    const float a = w.Dot3(toA);
+    const float b = w.Dot3(toB);
     return (a >= 0 && a <= 1 && b >= 0 && b <= 1) ? t : kNever;
 }
 
@@ -99,17 +109,4 @@ float SphereLight::shapeHit(const Ray& ray, float tmin) const {
 void SphereLight::print() const {
     std::cout << "Sphere Light: center=(" << Components{position} << ") radius=" << radius << " color=("
               << Components{color} << ") samples=" << samplesPerSide() << std::endl;
-}
-
-const AreaLight* firstShapeMet(const std::vector<const AreaLight*>& lights, const Ray& ray, float tmin, float tLimit) {
-    const AreaLight* first = nullptr;
-    float nearest = tLimit;
-    for (const AreaLight* light : lights) {
-        const float t = light->shapeHit(ray, tmin);
-        if (t < nearest) {
-            nearest = t;
-            first = light;
-        }
-    }
-    return first;
 }

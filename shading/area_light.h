@@ -26,6 +26,12 @@ public:
     AreaLight(const Vec3f& centre, const Vec3f& c, int samplesPerSide);
 
     int samplesPerSide() const { return k; }
+    // Where sample (i, j) (0 <= i, j < k) of the k x k cells of the unit
+    // square lies, at `jitter` (in [0, 1)^2) within its cell: the stratified
+    // layout of math/strata.h for a square count, sample i * k + j.
+    Vec2f placeOf(int i, int j, const Vec2f& jitter) const {
+        return Vec2f((float(i) + jitter.x()) * inverseK, (float(j) + jitter.y()) * inverseK);
+    }
     // The colour of each of the k x k samples: the light's colour times 1 / k^2.
     Vec3f sampleColor() const { return perSample; }
     // The colour the light's shape is seen in: the light's own, unclamped.
@@ -45,6 +51,7 @@ public:
 
 private:
     int k;
+    float inverseK;
     Vec3f perSample;
 };
 
@@ -64,6 +71,12 @@ public:
 private:
     Vec3f corner, edge1, edge2;
     Vec3f normal;  // edge1 x edge2, not normalised
+    // A point corner + w of the quad's plane is corner + a edge1 + b edge2
+    // with a = w . toA and b = w . toB (the cross products of the edges with
+    // the normal over its squared length).
+    Vec3f toA, toB;
+    bool isPoint;  // both edges zero
+    bool sided;    // a nonzero normal
 };
 
 // A ball of light. From a point outside it, its samples are spread over the
@@ -82,5 +95,18 @@ private:
 };
 
 // The area light whose shape the ray meets first beyond tmin and before
-// tLimit, or null (ties: the first in the list).
-const AreaLight* firstShapeMet(const std::vector<const AreaLight*>& lights, const Ray& ray, float tmin, float tLimit);
+// tLimit, or null (ties: the first in the list). Inline: every camera and
+// mirror ray asks, mostly of no light or one.
+inline const AreaLight* firstShapeMet(const std::vector<const AreaLight*>& lights, const Ray& ray, float tmin,
+                                      float tLimit) {
+    const AreaLight* first = nullptr;
+    float nearest = tLimit;
+    for (const AreaLight* light : lights) {
+        const float t = light->shapeHit(ray, tmin);
+        if (t < nearest) {
+            nearest = t;
+            first = light;
+        }
+    }
+    return first;
+}
