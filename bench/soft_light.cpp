@@ -61,8 +61,8 @@ void quadLightCost(const char* what, const bench_process::fs::path& directory, c
     text.replace(text.find(point), point.size(), quad);
     std::ofstream(directory / "with_quad.txt") << text;
     double pointSeconds = 0, quadSeconds = 0;
-    bestInTurn(directory, {"--size", size, "with_point.txt", "point.tga"}, {"--size", size, "with_quad.txt", "quad.tga"},
-               pointSeconds, quadSeconds);
+    bestInTurn(directory, {"--size", size, "with_point.txt", "point.tga"},
+               {"--size", size, "with_quad.txt", "quad.tga"}, pointSeconds, quadSeconds);
     const double ratio = quadSeconds / pointSeconds;
     std::printf("%-44s PointLight %6.3f s, QuadLight %6.3f s: %5.3f x (limit %4.2f x) %s\n", what, pointSeconds,
                 quadSeconds, ratio, QUAD_LIMIT, ratio <= QUAD_LIMIT ? "met" : "NOT MET");
@@ -72,9 +72,9 @@ void jitterMoire(const bench_process::fs::path& scratch) {
     SceneParser scene((scratch / "horizon.txt").c_str(), Stage::Lumen);
     const int side = 768, band = 40, horizon = side / 2;
     const RenderLoopSettings loop{4, false};
-    const Image grid = render(PictureSettings(ImageSize{side, side}, SamplePattern::grid(4)), &scene, 0, rayTrace, loop);
-    const Image jittered =
-        render(PictureSettings(ImageSize{side, side}, SamplePattern{16, true}), &scene, 0, rayTrace, loop);
+    const ImageSize size{side, side};
+    const Image grid = render(PictureSettings(size, SamplePattern::grid(4)), &scene, 0, rayTrace, loop);
+    const Image jittered = render(PictureSettings(size, SamplePattern{16, true}), &scene, 0, rayTrace, loop);
     const double gridDeviation = blockMeanDeviation(grid, horizon - band, horizon, 8);
     const double jitteredDeviation = blockMeanDeviation(jittered, horizon - band, horizon, 8);
     const double ratio = jitteredDeviation / gridDeviation;
@@ -105,8 +105,8 @@ int main() {
                   "PointLight { position -2.5 3 3.5 color 0.9 0.9 0.9 }",
                   "QuadLight { corner -3 3 3 edge1 1 0 0 edge2 0 0 1 color 0.9 0.9 0.9 samples 1 }");
     jitterMoire(scratch);
-    const ProcessRun example = bench_process::bestRun(
-        "lumen", scratch, nullptr, 1, {"--size", "1920x1080", "--jitter", "--samples", "16", "soft_light.txt", "big.png"});
+    const std::vector<std::string> big{"--size", "1920x1080", "--jitter", "--samples", "16", "soft_light.txt", "big.png"};
+    const ProcessRun example = bench_process::bestRun("lumen", scratch, nullptr, 1, big);
     std::printf("%-44s %6.2f s (CPU %6.2f s)\n", "soft_light.txt 1920 x 1080, every CPU", example.time.seconds,
                 example.time.cpu);
     bench_process::fs::remove_all(scratch);

@@ -120,7 +120,8 @@ TEST(ImagePlane, IdenticalSamplesKeepTheirColourExactly) {
 
 TEST(ImagePlane, OneSampleIsItsOwnMeanEvenNegativeZeroAndNaN) {
     const ImagePlane plane(4, 4, 3, SamplePattern::grid(1));
-    const Vec3f mean = plane.meanColor(0, 0, [](const Vec2f&, const SampleStream&) { return Vec3f(-0.0f, NAN, INFINITY); });
+    const Vec3f mean =
+        plane.meanColor(0, 0, [](const Vec2f&, const SampleStream&) { return Vec3f(-0.0f, NAN, INFINITY); });
     EXPECT_TRUE(mean.r() == 0 && std::signbit(mean.r()));
     EXPECT_TRUE(std::isnan(mean.g()));
     EXPECT_EQ(mean.b(), INFINITY);

@@ -186,8 +186,8 @@ TEST_F(Pictures, JitteredSamplesAreTheSameForAnyThreadCount) {
     const std::string five = program_test::contentsOf(directory / "five.tga");
     for (const char* threads : {"RT_THREADS=1", "RT_THREADS=7"}) {
         SCOPED_TRACE(threads);
-        ASSERT_EQ(run("lumen", {"--jitter", "--samples=5", "--size", "48x32", "ball.txt", "again.tga"}, {threads}).status,
-                  0);
+        const std::vector<std::string> arguments{"--jitter", "--samples=5", "--size", "48x32", "ball.txt", "again.tga"};
+        ASSERT_EQ(run("lumen", arguments, {threads}).status, 0);
         EXPECT_EQ(program_test::contentsOf(directory / "again.tga"), five);
     }
     ASSERT_EQ(run("lumen", {"--samples", "4", "--size", "48x32", "ball.txt", "grid.tga"}).status, 0);
@@ -203,7 +203,8 @@ TEST_F(Pictures, HelpListsTheOptionsTheImageKindsAndTheSettings) {
         SCOPED_TRACE(program);
         const program_test::Outcome help = run(program, {"--help"});
         EXPECT_EQ(help.status, 0);
-        for (const char* word : {"--size W | WxH", "--samples N", "--jitter", ".tga, .png or .ppm", "RT_THREADS", "RT_PROGRESS"})
+        for (const char* word :
+             {"--size W | WxH", "--samples N", "--jitter", ".tga, .png or .ppm", "RT_THREADS", "RT_PROGRESS"})
             EXPECT_NE(help.out.find(word), std::string::npos) << word;
         const bool batch = std::string(program) != "silhouette" && std::string(program) != "studio";
         EXPECT_NE(help.out.find(batch ? "RT_SHARD=i/n" : "RT_SHARD, which splits the lists"), std::string::npos);

@@ -26,9 +26,9 @@ TEST(JitterMoire, JitteredSamplesVaryLessThanTheGridBlockByBlockBelowTheHorizon)
     ASSERT_EQ(band, 40);
     const int horizon = side / 2;
     const RenderLoopSettings loop{2, false};
-    const Image grid = render(PictureSettings(ImageSize{side, side}, SamplePattern::grid(4)), &scene, 0, rayTrace, loop);
-    const Image jittered = render(PictureSettings(ImageSize{side, side}, SamplePattern{16, true}), &scene, 0, rayTrace,
-                                  loop);
+    const ImageSize size{side, side};
+    const Image grid = render(PictureSettings(size, SamplePattern::grid(4)), &scene, 0, rayTrace, loop);
+    const Image jittered = render(PictureSettings(size, SamplePattern{16, true}), &scene, 0, rayTrace, loop);
     const double gridDeviation = blockMeanDeviation(grid, horizon - band, horizon, 8);
     const double jitteredDeviation = blockMeanDeviation(jittered, horizon - band, horizon, 8);
     EXPECT_GT(gridDeviation, 0.01);  // there is a moire to remove
