@@ -34,7 +34,6 @@ Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float index
     // The weight guards the recursion, not the contribution: a ray that is
     // too faint is still shaded above but spawns nothing.
     if (bounces < maxBounces && weight > minWeight) {
-        const Vec3f point = hit.getIntersectionPoint();
         Vec3f v = ray.getDirection();
         v.Negate();
         float ratio = indexOfRefraction / material->getIndex();
@@ -48,7 +47,7 @@ Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float index
 
         const float reflectWeight = material->reflectWeight();
         if (reflectWeight > minWeight) {
-            const Vec3f c = traceSecondary(point, Mirror(v, n), bounces + 1, weight * reflectWeight,
+            const Vec3f c = traceSecondary(hit, Mirror(v, n), bounces + 1, weight * reflectWeight,
                                            indexOfRefraction);
             color += c * material->getReflectiveColor();
         }
@@ -58,7 +57,7 @@ Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float index
             const Vec3f t = transmission(v, n, ratio);
             if (t.Length() > MIN_REFRACTED_LENGTH) {
                 // The refracted ray carries the material's own index, entering or leaving.
-                const Vec3f c = traceSecondary(point, t, bounces + 1, weight * transparency, material->getIndex());
+                const Vec3f c = traceSecondary(hit, t, bounces + 1, weight * transparency, material->getIndex());
                 color += c * material->getTransparentColor();
             }
         }
@@ -79,7 +78,7 @@ void RayTracer::addDirectLight(const Ray& ray, Hit& hit, Vec3f& color) const {
         Vec3f dir, col;
         float distance;
         light->getIllumination(point, dir, col, distance);
-        if (!isShadowed(point, dir, distance)) color += material->shade(ray, &hit, dir, col);
+        if (!isShadowed(hit, dir, distance)) color += material->shade(ray, &hit, dir, col);
     }
 }
 
@@ -99,13 +98,12 @@ void RayTracer::addAreaLight(const Ray& ray, Hit& hit, const AreaLight& light, V
             Vec3f dir = onLight - point;
             const float distance = dir.Length();
             dir.Normalize();
-            if (!isShadowed(point, dir, distance)) color += material->shade(ray, &hit, dir, light.sampleColor());
+            if (!isShadowed(hit, dir, distance)) color += material->shade(ray, &hit, dir, light.sampleColor());
         }
     }
 }
 
 float RayTracer::unoccludedShare(const Ray& ray, const Hit& hit, const AmbientOcclusion& occlusion) const {
-    const Vec3f point = hit.getIntersectionPoint();
     // Over the side of the surface the ray arrives from.
     Vec3f normal = hit.getShadingNormal();
     if (ray.getDirection().Dot3(hit.getNormal()) > 0) normal.Negate();
@@ -116,13 +114,14 @@ float RayTracer::unoccludedShare(const Ray& ray, const Hit& hit, const AmbientOc
     for (int s = 0; s < occlusion.samples; ++s) {
         RayTracingStats::IncrementNumShadowRays();
         const Vec3f dir = cosineWeighted(normal, a, b, stratumOf(occlusion.samples, s).at(stream.next()));
-        if (!isShadowed(point, dir, occlusion.distance)) ++open;
+        if (!isShadowed(hit, dir, occlusion.distance)) ++open;
     }
     return float(open) / float(occlusion.samples);
 }
 
-bool RayTracer::isShadowed(const Vec3f& point, const Vec3f& dirToLight, float distanceToLight) const {
+bool RayTracer::isShadowed(const Hit& hit, const Vec3f& dirToLight, float distanceToLight) const {
     if (!castShadows) return false;
+    const Vec3f point = hit.getIntersectionPoint();
     const Ray shadowRay(dirToLight, point);
     Hit shadowHit;
     if (!theScene->getGroup()->intersect(shadowRay, shadowHit, SECONDARY_TMIN)) return false;
@@ -131,9 +130,9 @@ bool RayTracer::isShadowed(const Vec3f& point, const Vec3f& dirToLight, float di
     return !((shadowHit.getIntersectionPoint() - point).Length() > distanceToLight);
 }
 
-Vec3f RayTracer::traceSecondary(const Vec3f& point, const Vec3f& direction, int bounces, float weight,
+Vec3f RayTracer::traceSecondary(const Hit& hit, const Vec3f& direction, int bounces, float weight,
                                 float indexOfRefraction) const {
-    const Ray secondary(direction, point);
+    const Ray secondary(direction, hit.getIntersectionPoint());
     Hit secondaryHit;
     RayTracingStats::IncrementNumNonShadowRays();
     const bool met = theScene->getGroup()->intersect(secondary, secondaryHit, SECONDARY_TMIN);

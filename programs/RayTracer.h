@@ -41,14 +41,14 @@ private:
     // the side the ray arrives from, that meet nothing within its distance;
     // each counts as a shadow ray.
     float unoccludedShare(const Ray& ray, const Hit& hit, const AmbientOcclusion& occlusion) const;
-    // Whether something lies between the point and a light (or the end of an
-    // occlusion ray) `distanceToLight` away along dirToLight. Every ray that
-    // asks whether the way towards a light is free starts here.
-    bool isShadowed(const Vec3f& point, const Vec3f& dirToLight, float distanceToLight) const;
-    // Colour arriving along a secondary ray from `point`: the colour of a
+    // Whether something lies between the hit's point and a light (or the end
+    // of an occlusion ray) `distanceToLight` away along dirToLight. Every ray
+    // that asks whether the way from a hit is free starts here.
+    bool isShadowed(const Hit& hit, const Vec3f& dirToLight, float distanceToLight) const;
+    // Colour arriving along a secondary ray leaving `hit`: the colour of a
     // light's shape it meets first, the traced colour of what it hits, or the
     // background.
-    Vec3f traceSecondary(const Vec3f& point, const Vec3f& direction, int bounces, float weight,
+    Vec3f traceSecondary(const Hit& hit, const Vec3f& direction, int bounces, float weight,
                          float indexOfRefraction) const;
 
     SceneParser* theScene;
