@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "math/strata.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "programs/RayTracer.h"
 #include "scene/scene_parser.h"
 #include "stats/raytracing_stats.h"
