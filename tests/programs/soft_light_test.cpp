@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 #include "tests/programs/program_test_support.h"
 
@@ -88,7 +90,10 @@ TEST_F(SoftLight, TheBytesAreTheSameForAnyThreadCount) {
     for (const char* program : {"lumen", "voxel"}) {
         SCOPED_TRACE(program);
         const std::string all = imageOf(program, scene, {"--jitter", "--samples", "3", "--size", "48x40"});
-        for (const char* threads : {"RT_THREADS=1", "RT_THREADS=7"})
+        // The test's own count (RT_TEST_THREADS) above; one, seven and every CPU here.
+        const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+        for (const std::string& threads : {std::string("RT_THREADS=1"), std::string("RT_THREADS=7"),
+                                           "RT_THREADS=" + std::to_string(cpus)})
             EXPECT_EQ(imageOf(program, scene, {"--jitter", "--samples", "3", "--size", "48x40"}, {threads}), all)
                 << threads;
     }
