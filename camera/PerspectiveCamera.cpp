@@ -25,10 +25,11 @@ Ray PerspectiveCamera::generateSampleRay(Vec2f point, Vec2f lens) const {
     const Ray pinhole = generateRay(point);
     if (!hasAperture()) return pinhole;
     const Vec3f d = pinhole.getDirection();
-    // How far along the ray the plane of focus lies; the eye's rays all
-    // point forward (their component along direction is cos(angle / 2) > 0
-    // before normalising), so the cosine is positive.
+    // How far along the ray the plane of focus lies. With up perpendicular
+    // to direction every ray points forward; a tilted up can turn the edge
+    // of a wide view away from the plane, and such a ray stays the pinhole's.
     const float cosine = d.Dot3(direction);
+    if (!(cosine > 0)) return pinhole;
     const Vec3f focus = center + d * (focusDistance / cosine);
     // The lens's own axes, perpendicular to the view direction even where
     // up is not.

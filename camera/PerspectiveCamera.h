@@ -23,7 +23,9 @@ public:
     // starts at the lens point, `lens` mapped onto the lens disk (radius
     // aperture / 2, centred on the eye, perpendicular to the view
     // direction), and runs towards F. The centre of the lens gives
-    // generateRay's ray's direction through F exactly.
+    // generateRay's ray's direction through F exactly. A pinhole ray that
+    // never reaches the plane of focus (possible only where up is not
+    // perpendicular to direction) is returned as it is.
     Ray generateSampleRay(Vec2f point, Vec2f lens) const override;
     void print() const override;
 #ifdef RT_PREVIEW

@@ -71,6 +71,18 @@ TEST(ThinLens, TheLensIsPerpendicularToTheViewEvenWhereUpIsNot) {
         EXPECT_NEAR(lensed.generateSampleRay(Vec2f(0.5f, 0.5f), lens).getOrigin().Dot3(view), 0, 1e-6);
 }
 
+// Up tilted 45 degrees back from the view and an angle of 170: the top
+// edge's pinhole ray points away from the plane of focus, and stays the
+// pinhole's ray; the middle's goes through the lens.
+TEST(ThinLens, ARayThatNeverReachesThePlaneOfFocusStaysThePinholes) {
+    const PerspectiveCamera lensed(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 1), 170 * float(kPi) / 180, 1, 3);
+    const PerspectiveCamera pinhole(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 1), 170 * float(kPi) / 180);
+    const Vec2f top(0.5f, 1), middle(0.5f, 0.5f);
+    ASSERT_LE(pinhole.generateRay(top).getDirection().Dot3(Vec3f(0, 0, -1)), 0);
+    expectSameRay(lensed.generateSampleRay(top, Vec2f(0.9f, 0.1f)), pinhole.generateRay(top));
+    EXPECT_NE(lensed.generateSampleRay(middle, Vec2f(0.9f, 0.1f)).getOrigin().x(), 0);
+}
+
 TEST(ThinLens, PrintAddsTheLensOnlyWithAnAperture) {
     const PerspectiveCamera lensed(Vec3f(0, 0, 5), Vec3f(0, 0, -1), Vec3f(0, 1, 0), 0.5f, 0.25f, 4);
     const PerspectiveCamera pinhole(Vec3f(0, 0, 5), Vec3f(0, 0, -1), Vec3f(0, 1, 0), 0.5f);
