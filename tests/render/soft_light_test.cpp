@@ -133,7 +133,7 @@ TEST(SoftLight, ALightsShapeBlocksNoShadowRay) {
 
 // A black mirror floor: what it shows is the reflective colour times what
 // the reflected ray (straight up) meets first.
-TEST(SoftLight, MirrorRaysSeeTheLightsShapeInItsColourFromTheSideItLights) {
+TEST(SoftLight, MirrorAndRefractedRaysSeeTheLightsShapeInItsColourFromTheSideItLights) {
     const auto mirror = [](const std::string& lights, const std::string& more = "", int moreObjects = 0) {
         return "Lights { " + lights + " }\nBackground { color 0.3 0.5 0.7 }\n"
                "Materials { numMaterials 1 PhongMaterial { diffuseColor 0 0 0 reflectiveColor 0.5 0.5 0.5 } }\n"
@@ -164,6 +164,16 @@ TEST(SoftLight, MirrorRaysSeeTheLightsShapeInItsColourFromTheSideItLights) {
         SCOPED_TRACE(c.scene);
         expectNear(tracePrimary(c.scene, true, Ray(Vec3f(0, 0, -1), Vec3f(0, 0, 0.5f))).color, c.seen);
     }
+    // Glass sees it too: through a black floor of index 1 that lets half the
+    // light through, the refracted ray (straight on down) meets a quad below
+    // that lights upwards.
+    const std::string glass =
+        "Lights { numLights 1 QuadLight { corner -1 -1 -3 edge1 2 0 0 edge2 0 2 0 color 3 2 1 samples 1 } }\n"
+        "Background { color 0.3 0.5 0.7 }\n"
+        "Materials { numMaterials 1 PhongMaterial { diffuseColor 0 0 0 transparentColor 0.5 0.5 0.5 "
+        "indexOfRefraction 1 } }\n"
+        "Group { num_objects 1 MaterialIndex 0 Plane { normal 0 0 1 offset 0 } }\n";
+    expectNear(tracePrimary(glass, true, Ray(Vec3f(0, 0, -1), Vec3f(0, 0, 0.5f))).color, Vec3f(1.5f, 1, 0.5f));
 }
 
 TEST(SoftLight, CameraRaysSeeTheLightsShapeInItsColour) {
