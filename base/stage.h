@@ -40,6 +40,11 @@ struct StageTraits {
     // without faces is refused where the scene names it.
     bool boundsEveryGroup;
 
+    // Why every mesh is traced by asking its triangles, for the refusal of
+    // an option that would choose otherwise; null where a mesh may be traced
+    // by Embree.
+    const char* exactMeshesOnly;
+
     // Lights with a size ("QuadLight", "SphereLight") in the lights section
     // and "ambientOcclusion" in the background: the programs with the
     // recursive tracer.

@@ -13,6 +13,7 @@ public:
     Transform(const Matrix& m, Object3D* o);
 
     bool intersect(const Ray& r, Hit& h, float tmin) override;
+    bool occludes(const Ray& r, float tmin) override;
     // The axis-aligned box around the object's transformed box.
     void setBounds() override;
     void print() override;
@@ -25,6 +26,9 @@ public:
     bool isSingular() const { return !invertible; }
 
 private:
+    // The ray in the object's space; the matrix is invertible.
+    Ray objectRay(const Ray& r) const;
+
     Matrix mat;
     Object3D* obj;
     bool invertible;

@@ -123,6 +123,9 @@ bool RayTracer::isShadowed(const Hit& hit, const Vec3f& dirToLight, float distan
     if (!castShadows) return false;
     const Vec3f point = hit.getIntersectionPoint();
     const Ray shadowRay(dirToLight, point);
+    // Towards a light at infinity whatever lies along the ray casts the
+    // shadow: no nearest hit is needed.
+    if (std::isinf(distanceToLight)) return theScene->getGroup()->occludes(shadowRay, SECONDARY_TMIN);
     Hit shadowHit;
     if (!theScene->getGroup()->intersect(shadowRay, shadowHit, SECONDARY_TMIN)) return false;
     // Only what lies between the point and the light casts a shadow; every

@@ -87,7 +87,7 @@ void readOption(int which, const char* value, int valueAt, CommandLine& line, Co
     if (!fault.empty()) refuse(valueAt, fault, forms);
 }
 
-void printHelp(CommandForms forms) {
+void printHelp(CommandForms forms, Stage stage) {
     std::printf("usage: %s %s\n\n", check::programName(), usageOf(forms));
     switch (forms) {
         case CommandForms::Batch:
@@ -119,6 +119,13 @@ void printHelp(CommandForms forms) {
                 "                       the same picture for any RT_THREADS)\n",
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
     if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
+    if (traitsOf(stage).exactMeshesOnly == nullptr)
+        std::printf("  --fast               trace every triangle mesh with Embree: fast and watertight (a\n"
+                    "                       ray through a shared edge meets a face), but not the triangles'\n"
+                    "                       own test\n"
+                    "  --exact              trace every triangle mesh with its triangles' own test, as the\n"
+                    "                       plain programs do (default: Embree for meshes beyond plain\n"
+                    "                       \"v\" and \"f\" records or taking use_mtl, exact for the rest)\n");
     std::printf("  --help               this text\n"
                 "  --version            the program's version\n\n"
                 "Options come before the names. An image is written as TGA, PNG or PPM by its name's\n"
@@ -144,20 +151,33 @@ bool jitterGiven(int argc, char** argv, CommandForms forms) {
     return false;
 }
 
+// --fast or --exact at position n, where the stage lets meshes be traced by Embree.
+void readMeshEngine(char** argv, int n, Stage stage, int& givenAt, CommandLine& line, CommandForms forms) {
+    const char* reason = traitsOf(stage).exactMeshesOnly;
+    if (reason != nullptr) refuse(n, std::string(argv[n]) + " is refused: " + reason, forms);
+    if (givenAt > 0)
+        refuse(n, std::string(argv[n]) + " after " + argv[givenAt] + " (argument " + std::to_string(givenAt) +
+                      "): choose one",
+               forms);
+    givenAt = n;
+    line.meshEngine = std::strcmp(argv[n], "--fast") == 0 ? MeshEngine::Fast : MeshEngine::Exact;
+}
+
 }  // namespace
 
-CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
+CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage) {
     CommandLine line;
     int kept = 1;  // Viewer: arguments left for the toolkit, compacted to the front
     int names = 0;
     int nameAt[3] = {};  // the positions of the first names, for the Batch and Single forms
     int givenAt[kOptionCount] = {};  // where each option was given; 0: not given
+    int engineAt = 0;                // where --fast or --exact was given
     int jitterAt = 0;
     line.samples.jittered = jitterGiven(argc, argv, forms);
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
         if (std::strcmp(argument, "--help") == 0) {
-            printHelp(forms);
+            printHelp(forms, stage);
             check::stop(0);
         }
         if (std::strcmp(argument, "--version") == 0) {
@@ -189,6 +209,11 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
             if (n + 1 >= argc) refuse(n, std::string(name) + " needs a value", forms);
             ++n;
             readOption(option, argv[n], n, line, forms);
+            continue;
+        }
+        if (std::strcmp(argument, "--fast") == 0 || std::strcmp(argument, "--exact") == 0) {
+            if (names > 0) refuse(n, std::string(argument) + " must come before the names", forms);
+            readMeshEngine(argv, n, stage, engineAt, line, forms);
             continue;
         }
         if (forms == CommandForms::Viewer) {
