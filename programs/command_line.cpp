@@ -118,6 +118,10 @@ void printHelp(CommandForms forms, Stage stage) {
                 "                       may be any N from 1 to 256 (cells of equal area in columns;\n"
                 "                       the same picture for any RT_THREADS)\n",
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
+    if (traitsOf(stage).secondaryRays)
+        std::printf("  --offset-rays        start the secondary rays of every surface off it by a bound on the\n"
+                    "                       hit point's rounding, as an extension mesh's always do (lumen,\n"
+                    "                       voxel, studio; for meshes in large units)\n");
     if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
     if (traitsOf(stage).exactMeshesOnly == nullptr)
         std::printf("  --fast               trace every triangle mesh with Embree: fast and watertight (a\n"
@@ -209,6 +213,16 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage st
             if (n + 1 >= argc) refuse(n, std::string(name) + " needs a value", forms);
             ++n;
             readOption(option, argv[n], n, line, forms);
+            continue;
+        }
+        if (std::strcmp(argument, "--offset-rays") == 0) {
+            if (names > 0) refuse(n, "--offset-rays must come before the names", forms);
+            if (!traitsOf(stage).secondaryRays)
+                refuse(n,
+                       std::string("--offset-rays moves where secondary rays start, and ") + check::programName() +
+                           " casts none",
+                       forms);
+            line.offsetRays = true;
             continue;
         }
         if (std::strcmp(argument, "--fast") == 0 || std::strcmp(argument, "--exact") == 0) {

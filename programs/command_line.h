@@ -15,6 +15,8 @@
 //   --samples N      rays per pixel, N = k * k for k from 1 to 16 (with
 //                    --jitter any N from 1 to 256)
 //   --jitter         each ray at a random point of its cell of the pixel
+//   --offset-rays    every surface's secondary rays start off it (for a
+//                    stage that casts them: lumen, voxel, studio)
 //   --output name    studio only: the file its `r` render writes
 //   --fast           every triangle mesh traced by Embree
 //   --exact          every triangle mesh traced by its triangles' own test
@@ -47,6 +49,7 @@ struct CommandLine {
     std::optional<ImageSize> size;     // --size
     SamplePattern samples;             // --samples and --jitter
     MeshEngine meshEngine = MeshEngine::ByMesh;  // --fast, --exact
+    bool offsetRays = false;           // --offset-rays
 
     // The pictures to render: the size given, or else a square of fixedSide,
     // with the samples given.
@@ -59,5 +62,5 @@ struct CommandLine {
 // output and --version the version, each ending the program with status 0.
 // In the Viewer form the arguments read are taken out of argv (argc
 // shrinks), so that only the toolkit's remain. The stage says whether the
-// mesh engine may be chosen.
+// mesh engine may be chosen and whether --offset-rays is taken.
 CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage);

@@ -26,6 +26,7 @@ SceneParser* scene = nullptr;
 RenderLoopSettings renderLoop;
 PictureSettings renderPicture = RENDER_RESOLUTION;
 const char* outputName = nullptr;  // --output; null: RENDER_IMAGE, written as the fixed program writes it
+bool offsetRays = false;           // --offset-rays
 
 // Writes a render to the --output file. A failed write is one line on
 // standard error and leaves the window open for the next try: the writer's
@@ -49,7 +50,9 @@ void saveOutput(const Image& image) {
 // The current view through the scene's own root group, replacing any
 // earlier rendering.
 void renderFunction() {
-    const ImageContext context{TraceSettings{}};
+    TraceSettings trace;
+    trace.offsetRays = offsetRays;
+    const ImageContext context{trace};
     const char* name = outputName != nullptr ? outputName : RENDER_IMAGE;
     Image image = render(renderPicture, scene, 0, rayTrace, renderLoop.labelled(name));
     if (outputName == nullptr)
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
     renderLoop = readRunSettings(RunKind::OneImage).loop;
     renderPicture = line.picture(RENDER_RESOLUTION);
     outputName = line.outputFile;
+    offsetRays = line.offsetRays;
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
     scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio, {},
