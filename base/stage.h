@@ -47,6 +47,11 @@ struct StageTraits {
     // The program traces shadow, mirror and refraction rays, whose start
     // --offset-rays moves.
     bool secondaryRays;
+
+    // Lights with a size ("QuadLight", "SphereLight") in the lights section
+    // and "ambientOcclusion" in the background: the programs with the
+    // recursive tracer.
+    bool softLight;
 };
 
 const StageTraits& traitsOf(Stage stage);

@@ -1,5 +1,7 @@
 #include "camera/Camera.h"
 
+Ray Camera::generateSampleRay(Vec2f point, Vec2f) const { return generateRay(point); }
+
 std::string Camera::sizeFault(int, int) const { return ""; }
 
 void Camera::checkImageSize(int width, int height) const {

@@ -16,6 +16,11 @@ public:
     virtual ~Camera() = default;
 
     virtual Ray generateRay(Vec2f point) const = 0;
+    // Whether the rays of an image point start at different points of a
+    // lens, and then the ray of `point` through the lens point given by
+    // `lens` in the unit square. Without an aperture, generateRay(point).
+    virtual bool hasAperture() const { return false; }
+    virtual Ray generateSampleRay(Vec2f point, Vec2f lens) const;
     virtual void print() const = 0;
 #ifdef RT_PREVIEW
     // The projection for a window of w x h pixels, and the viewing

@@ -3,13 +3,46 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 #include "camera/camera_frame.h"
+#include "math/strata.h"
 
 PerspectiveCamera::PerspectiveCamera(Vec3f center, Vec3f direction, Vec3f up, float angle)
     : center(center), direction(direction), up(up), angle(angle) {
     this->direction.Normalize();
     this->up.Normalize();
+}
+
+PerspectiveCamera::PerspectiveCamera(Vec3f center, Vec3f direction, Vec3f up, float angle, float aperture,
+                                     float focusDistance)
+    : PerspectiveCamera(center, direction, up, angle) {
+    this->aperture = aperture;
+    this->focusDistance = focusDistance;
+}
+
+Ray PerspectiveCamera::generateSampleRay(Vec2f point, Vec2f lens) const {
+    const Ray pinhole = generateRay(point);
+    if (!hasAperture()) return pinhole;
+    const Vec3f d = pinhole.getDirection();
+    // How far along the ray the plane of focus lies. With up perpendicular
+    // to direction every ray points forward; a tilted up can turn the edge
+    // of a wide view away from the plane, and such a ray stays the pinhole's.
+    const float cosine = d.Dot3(direction);
+    if (!(cosine > 0)) return pinhole;
+    const Vec3f focus = center + d * (focusDistance / cosine);
+    // The lens's own axes, perpendicular to the view direction even where
+    // up is not.
+    Vec3f right, lensUp;
+    Vec3f::Cross3(right, direction, up);
+    right.Normalize();
+    Vec3f::Cross3(lensUp, right, direction);
+    const Vec2f onDisk = squareToDisk(lens);
+    const float radius = aperture / 2;
+    const Vec3f origin = (center + right * (onDisk.x() * radius)) + lensUp * (onDisk.y() * radius);
+    Vec3f toFocus = focus - origin;
+    toFocus.Normalize();
+    return Ray(toFocus, origin);
 }
 
 Ray PerspectiveCamera::generateRay(Vec2f point) const {
@@ -65,6 +98,7 @@ std::string PerspectiveCamera::sizeFault(int width, int height) const {
 
 void PerspectiveCamera::print() const {
     camera_frame::print("Perspective Camera: ", center, direction, up, "\tAngle: ", angle);
+    if (hasAperture()) std::cout << "\tAperture: " << aperture << "\n\tFocus distance: " << focusDistance << std::endl;
 }
 
 void PerspectiveCamera::dollyCamera(float dist) { camera_frame::dolly(center, direction, dist); }

@@ -11,8 +11,22 @@ class PerspectiveCamera : public Camera {
 public:
     // direction and up are normalised; nothing makes them perpendicular.
     PerspectiveCamera(Vec3f center, Vec3f direction, Vec3f up, float angle);
+    // The same camera seen through a thin lens of diameter `aperture`
+    // (>= 0) focused at `focusDistance` (> 0) along the view direction.
+    // With aperture 0 it is the camera above in every respect.
+    PerspectiveCamera(Vec3f center, Vec3f direction, Vec3f up, float angle, float aperture, float focusDistance);
 
     Ray generateRay(Vec2f point) const override;
+    bool hasAperture() const override { return aperture > 0; }
+    // The ray of generateRay(point) meets the plane of focus (perpendicular
+    // to the view direction at focusDistance) at a point F; the ray returned
+    // starts at the lens point, `lens` mapped onto the lens disk (radius
+    // aperture / 2, centred on the eye, perpendicular to the view
+    // direction), and runs towards F. The centre of the lens gives
+    // generateRay's ray's direction through F exactly. A pinhole ray that
+    // never reaches the plane of focus (possible only where up is not
+    // perpendicular to direction) is returned as it is.
+    Ray generateSampleRay(Vec2f point, Vec2f lens) const override;
     void print() const override;
 #ifdef RT_PREVIEW
     void glInit(int w, int h) override;
@@ -37,4 +51,6 @@ private:
     Vec3f direction;
     Vec3f up;
     float angle;
+    float aperture = 0;
+    float focusDistance = 1;
 };

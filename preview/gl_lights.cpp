@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "shading/area_light.h"
 #include "shading/light.h"
 
 namespace {
@@ -31,5 +32,12 @@ void DirectionalLight::glInit(int id) const {
 // The OpenGL light stands 10 units above the scene position, along world y.
 void PointLight::glInit(int id) const {
     GLfloat homogeneous[4] = {position.x(), position.y() + 10, position.z(), 1};
+    configure(id, homogeneous, color);
+}
+
+// A light with a size stands at its centre, where the tracer's light is
+// centred too (no lift: that is the point light's own convention).
+void AreaLight::glInit(int id) const {
+    GLfloat homogeneous[4] = {position.x(), position.y(), position.z(), 1};
     configure(id, homogeneous, color);
 }

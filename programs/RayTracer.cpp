@@ -1,13 +1,17 @@
 #include "programs/RayTracer.h"
 
 #include <cmath>
+#include <limits>
 
 #include "accel/Group.h"
+#include "math/strata.h"
 #include "math/float_error.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
+#include "shading/area_light.h"
 #include "shading/light.h"
 #include "stats/raytracing_stats.h"
+#include "stats/render_context.h"
 
 namespace {
 
@@ -22,6 +26,8 @@ RayTracer::RayTracer(SceneParser* s, int b, float w, bool shadows)
 Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float indexOfRefraction, Hit& hit) const {
     const Material* material = hit.getMaterial();
     Vec3f color = material->colorAt(hit) * theScene->getAmbientLight();
+    const AmbientOcclusion& occlusion = theScene->getAmbientOcclusion();
+    if (occlusion.samples > 0 && occlusion.distance > 0) color = color * unoccludedShare(ray, hit, occlusion);
     addDirectLight(ray, hit, color);
 
     // The weight guards the recursion, not the contribution: a ray that is
@@ -62,12 +68,54 @@ void RayTracer::addDirectLight(const Ray& ray, Hit& hit, Vec3f& color) const {
     const Material* material = hit.getMaterial();
     const Vec3f point = hit.getIntersectionPoint();
     for (int i = 0; i < theScene->getNumLights(); ++i) {
+        const Light* light = theScene->getLight(i);
+        if (const AreaLight* area = light->asAreaLight()) {
+            addAreaLight(ray, hit, *area, color);
+            continue;
+        }
         RayTracingStats::IncrementNumShadowRays();
         Vec3f dir, col;
         float distance;
-        theScene->getLight(i)->getIllumination(point, dir, col, distance);
+        light->getIllumination(point, dir, col, distance);
         if (!isShadowed(hit, dir, distance)) color += material->shade(ray, &hit, dir, col);
     }
+}
+
+void RayTracer::addAreaLight(const Ray& ray, Hit& hit, const AreaLight& light, Vec3f& color) const {
+    const Material* material = hit.getMaterial();
+    const Vec3f point = hit.getIntersectionPoint();
+    SampleStream& stream = currentRenderContext().sampling;
+    const int k = light.samplesPerSide();
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j < k; ++j) {
+            // Drawn for every sample, lit or not, so that what follows draws
+            // the same numbers wherever the point stands.
+            const Vec2f place = light.placeOf(i, j, stream.next());
+            Vec3f onLight;
+            if (!light.pointFor(point, place, onLight)) continue;
+            RayTracingStats::IncrementNumShadowRays();
+            Vec3f dir = onLight - point;
+            const float distance = dir.Length();
+            dir.Normalize();
+            if (!isShadowed(hit, dir, distance)) color += material->shade(ray, &hit, dir, light.sampleColor());
+        }
+    }
+}
+
+float RayTracer::unoccludedShare(const Ray& ray, const Hit& hit, const AmbientOcclusion& occlusion) const {
+    // Over the side of the surface the ray arrives from.
+    Vec3f normal = hit.getShadingNormal();
+    if (ray.getDirection().Dot3(hit.getNormal()) > 0) normal.Negate();
+    Vec3f a, b;
+    axesAcross(normal, a, b);
+    SampleStream& stream = currentRenderContext().sampling;
+    int open = 0;
+    for (int s = 0; s < occlusion.samples; ++s) {
+        RayTracingStats::IncrementNumShadowRays();
+        const Vec3f dir = cosineWeighted(normal, a, b, stratumOf(occlusion.samples, s).at(stream.next()));
+        if (!isShadowed(hit, dir, occlusion.distance)) ++open;
+    }
+    return float(open) / float(occlusion.samples);
 }
 
 bool RayTracer::isShadowed(const Hit& hit, const Vec3f& dirToLight, float distanceToLight) const {
@@ -88,8 +136,11 @@ Vec3f RayTracer::traceSecondary(const Hit& hit, const Vec3f& direction, int boun
     const Ray secondary = secondaryRay(hit, direction, Purpose::Scattered);
     Hit secondaryHit;
     RayTracingStats::IncrementNumNonShadowRays();
-    if (theScene->getGroup()->intersect(secondary, secondaryHit, SECONDARY_TMIN))
-        return traceRay(secondary, bounces, weight, indexOfRefraction, secondaryHit);
+    const bool met = theScene->getGroup()->intersect(secondary, secondaryHit, SECONDARY_TMIN);
+    if (const AreaLight* light = firstShapeMet(theScene->getAreaLights(), secondary, SECONDARY_TMIN,
+                                               met ? secondaryHit.getT() : std::numeric_limits<float>::infinity()))
+        return light->shapeColor();
+    if (met) return traceRay(secondary, bounces, weight, indexOfRefraction, secondaryHit);
     return theScene->getBackgroundColor();
 }
 

@@ -4,7 +4,9 @@
 #include "ray/hit.h"
 #include "ray/ray.h"
 
+class AreaLight;
 class SceneParser;
+struct AmbientOcclusion;
 
 // The colour seen along a ray that has hit something: ambient light, the
 // light of every light that is not shadowed, and, recursively, mirrored and
@@ -49,9 +51,20 @@ public:
 private:
     // Adds each unshadowed light's shade to color, light by light in scene order.
     void addDirectLight(const Ray& ray, Hit& hit, Vec3f& color) const;
+    // Adds the shade of each of the light's k x k samples that reaches the
+    // hit unshadowed, each sample a point light of the light's sample colour.
+    void addAreaLight(const Ray& ray, Hit& hit, const AreaLight& light, Vec3f& color) const;
+    // The share of the occlusion's cosine-weighted rays from the hit, over
+    // the side the ray arrives from, that meet nothing within its distance;
+    // each counts as a shadow ray.
+    float unoccludedShare(const Ray& ray, const Hit& hit, const AmbientOcclusion& occlusion) const;
+    // Whether something lies between the hit's point and a light (or the end
+    // of an occlusion ray) `distanceToLight` away along dirToLight. Every ray
+    // that asks whether the way from a hit is free starts here.
     bool isShadowed(const Hit& hit, const Vec3f& dirToLight, float distanceToLight) const;
-    // Colour arriving along a secondary ray leaving `hit`: the traced colour
-    // of what it hits, or the background.
+    // Colour arriving along a secondary ray leaving `hit`: the colour of a
+    // light's shape it meets first, the traced colour of what it hits, or the
+    // background.
     Vec3f traceSecondary(const Hit& hit, const Vec3f& direction, int bounces, float weight,
                          float indexOfRefraction) const;
 

@@ -78,7 +78,7 @@ void readOption(int which, const char* value, int valueAt, CommandLine& line, Co
         fault = readImageSize(value, size);
         if (fault.empty()) line.size = size;
     } else if (which == 1) {
-        fault = readSampleCount(value, line.samplesPerSide);
+        fault = readSampleCount(value, line.samples.jittered, line.samples);
     } else {
         if (!isPictureName(value))
             fault = std::string("--output must name an image ending in ") + PICTURE_SUFFIXES + ", not " + quoted(value);
@@ -112,7 +112,11 @@ void printHelp(CommandForms forms, Stage stage) {
                 "                       to 65535, at most 134217728 pixels (default %s); the shorter\n"
                 "                       side sees what a square image sees, the longer side more\n"
                 "  --samples N          rays per pixel, their colours averaged: 1, 4, 9, ... 256\n"
-                "                       (k x k for k from 1 to 16; default 1)\n",
+                "                       (k x k for k from 1 to 16; default 1), each at the centre of\n"
+                "                       its cell of a k x k grid over the pixel\n"
+                "  --jitter             each ray at a random point of its cell instead, and --samples\n"
+                "                       may be any N from 1 to 256 (cells of equal area in columns;\n"
+                "                       the same picture for any RT_THREADS)\n",
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
     if (traitsOf(stage).secondaryRays)
         std::printf("  --offset-rays        start the secondary rays of every surface off it by a bound on the\n"
@@ -138,6 +142,19 @@ void printHelp(CommandForms forms, Stage stage) {
                     : ".\nRT_SHARD, which splits the lists of shapes, lumen and voxel, has no effect here.");
 }
 
+constexpr const char* JITTER = "--jitter";
+
+// Whether --jitter is among the arguments as an option (not as another
+// option's value), wherever it stands: it changes how --samples is read,
+// which may come before it.
+bool jitterGiven(int argc, char** argv, CommandForms forms) {
+    for (int n = 1; n < argc; ++n) {
+        if (std::strcmp(argv[n], JITTER) == 0) return true;
+        if (optionOf(argv[n], forms) >= 0 && std::strchr(argv[n], '=') == nullptr) ++n;
+    }
+    return false;
+}
+
 // --fast or --exact at position n, where the stage lets meshes be traced by Embree.
 void readMeshEngine(char** argv, int n, Stage stage, int& givenAt, CommandLine& line, CommandForms forms) {
     const char* reason = traitsOf(stage).exactMeshesOnly;
@@ -159,6 +176,8 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage st
     int nameAt[3] = {};  // the positions of the first names, for the Batch and Single forms
     int givenAt[kOptionCount] = {};  // where each option was given; 0: not given
     int engineAt = 0;                // where --fast or --exact was given
+    int jitterAt = 0;
+    line.samples.jittered = jitterGiven(argc, argv, forms);
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
         if (std::strcmp(argument, "--help") == 0) {
@@ -168,6 +187,14 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage st
         if (std::strcmp(argument, "--version") == 0) {
             std::printf("%s %s\n", check::programName(), RT_VERSION);
             check::stop(0);
+        }
+        if (std::strcmp(argument, JITTER) == 0) {
+            if (names > 0) refuse(n, std::string(JITTER) + " must come before the names", forms);
+            if (jitterAt > 0)
+                refuse(n, std::string(JITTER) + " is given twice (first as argument " + std::to_string(jitterAt) + ")",
+                       forms);
+            jitterAt = n;
+            continue;
         }
         const int option = optionOf(argument, forms);
         if (option >= 0) {

@@ -12,7 +12,9 @@
 // The options, GNU style, before the names ("--size 640x480" or
 // "--size=640x480"), each at most once:
 //   --size W | WxH   the image's width and height (studio: of its `r` render)
-//   --samples N      rays per pixel, N = k * k for k from 1 to 16
+//   --samples N      rays per pixel, N = k * k for k from 1 to 16 (with
+//                    --jitter any N from 1 to 256)
+//   --jitter         each ray at a random point of its cell of the pixel
 //   --offset-rays    every surface's secondary rays start off it (for a
 //                    stage that casts them: lumen, voxel, studio)
 //   --output name    studio only: the file its `r` render writes
@@ -45,14 +47,14 @@ struct CommandLine {
     bool checkFirst = false;           // --check-first (Batch form only)
     const char* outputFile = nullptr;  // --output (Viewer only)
     std::optional<ImageSize> size;     // --size
-    int samplesPerSide = 1;            // --samples: k
+    SamplePattern samples;             // --samples and --jitter
     MeshEngine meshEngine = MeshEngine::ByMesh;  // --fast, --exact
     bool offsetRays = false;           // --offset-rays
 
     // The pictures to render: the size given, or else a square of fixedSide,
     // with the samples given.
     PictureSettings picture(int fixedSide) const {
-        return PictureSettings(size.value_or(ImageSize{fixedSide, fixedSide}), samplesPerSide);
+        return PictureSettings(size.value_or(ImageSize{fixedSide, fixedSide}), samples);
     }
 };
 

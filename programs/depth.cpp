@@ -24,10 +24,10 @@ Image renderPixels(const PictureSettings& picture, SceneParser* scene, float tmi
     Image image(width, height);
     Camera* camera = scene->getCamera();
     Group* group = scene->getGroup();
-    const ImagePlane plane(width, height, std::min(width, height), picture.samplesPerSide);
+    const ImagePlane plane(width, height, std::min(width, height), picture.samples);
     scanPixels(width, height, loop, [&](int i, int j) {
-        image.SetPixel(i, j, plane.meanColor(i, j, [&](const Vec2f& point) {
-            const Ray ray = camera->generateRay(point);
+        image.SetPixel(i, j, plane.meanColor(i, j, [&](const Vec2f& point, const SampleStream& stream) {
+            const Ray ray = primaryRay(*camera, plane, point, stream);
             Hit hit;
             Vec3f color;
             return group->intersect(ray, hit, tmin) && colorOf(hit, color) ? color : fill;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/whole_number.h"
-#include "camera/image_plane.h"
 
 namespace {
 
@@ -25,17 +24,26 @@ std::string readImageSize(const char* text, ImageSize& size) {
     return "";
 }
 
-std::string readSampleCount(const char* text, int& samplesPerSide) {
+std::string readSampleCount(const char* text, bool jittered, SamplePattern& samples) {
     long long count = 0;
-    if (readWhole(text, std::strlen(text), 1000, count)) {
-        for (int k = 1; k <= ImagePlane::MAX_SAMPLES_PER_SIDE; k++) {
+    const bool whole = readWhole(text, std::strlen(text), 1000, count);
+    if (jittered) {
+        if (whole && count >= 1 && count <= SamplePattern::MAX_COUNT) {
+            samples = SamplePattern{int(count), true};
+            return "";
+        }
+        return "--samples with --jitter must be a whole number from 1 to " + std::to_string(SamplePattern::MAX_COUNT) +
+               ", not " + quoted(text);
+    }
+    if (whole) {
+        for (int k = 1; k <= SamplePattern::MAX_GRID_SIDE; k++) {
             if (count == k * k) {
-                samplesPerSide = k;
+                samples = SamplePattern::grid(k);
                 return "";
             }
         }
     }
-    const int last = ImagePlane::MAX_SAMPLES_PER_SIDE;
+    const int last = SamplePattern::MAX_GRID_SIDE;
     std::string accepted;
     for (int k = 1; k <= last; k++) accepted += std::to_string(k * k) + (k == last - 1 ? " or " : k < last ? ", " : "");
     return "--samples must be k x k for k from 1 to " + std::to_string(last) + " (" +

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "camera/image_plane.h"
+
 struct ImageSize {
     int width;
     int height;
@@ -18,21 +20,22 @@ constexpr int MIN_IMAGE_SIDE = 2;
 constexpr int MAX_IMAGE_SIDE = 65535;
 constexpr long long MAX_IMAGE_PIXELS = 1LL << 27;
 
-// The pictures a program renders: their size, and k, where each pixel is
-// the mean of k x k rays. From a side alone: the programs' fixed pictures, a
-// square with one ray per pixel.
+// The pictures a program renders: their size, and the rays of each pixel,
+// whose colours it is the mean of. From a side alone: the programs' fixed
+// pictures, a square with one ray per pixel.
 struct PictureSettings {
     // Not explicit: where a fixed side is given, it is the picture it makes.
     PictureSettings(int side) : size{side, side} {}
-    PictureSettings(ImageSize size, int samplesPerSide) : size(size), samplesPerSide(samplesPerSide) {}
+    PictureSettings(ImageSize size, SamplePattern samples) : size(size), samples(samples) {}
 
     ImageSize size;
-    int samplesPerSide = 1;
+    SamplePattern samples;
 };
 
 // "W" (a square) or "WxH", each a whole number written in digits without a
 // leading zero.
 std::string readImageSize(const char* text, ImageSize& size);
 
-// N = k * k for k from 1 to 16; `samplesPerSide` receives k.
-std::string readSampleCount(const char* text, int& samplesPerSide);
+// The rays per pixel: N = k * k for k from 1 to 16 on a grid, or, jittered,
+// any N from 1 to 256; `samples` receives N and whether it is jittered.
+std::string readSampleCount(const char* text, bool jittered, SamplePattern& samples);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
+#include <vector>
 
 #include "accel/Grid.h"
 #include "base/check.h"
@@ -14,8 +16,15 @@
 #include "programs/scan_loop.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
+#include "shading/area_light.h"
 #include "shading/light.h"
 #include "stats/raytracing_stats.h"
+
+namespace {
+
+constexpr float kNothingMet = std::numeric_limits<float>::infinity();
+
+}  // namespace
 
 Image render(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
              const RenderLoopSettings& loop, Grid* grid) {
@@ -27,16 +36,25 @@ Image render(const PictureSettings& picture, SceneParser* theScene, float t_min,
     const Vec3f background = theScene->getBackgroundColor();
     Camera* camera = theScene->getCamera();
     Object3D* root = grid != nullptr ? static_cast<Object3D*>(grid) : theScene->getGroup();
-    const ImagePlane plane(width, height, std::min(width, height) - 1, picture.samplesPerSide);
+    const ImagePlane plane(width, height, std::min(width, height) - 1, picture.samples);
+    const std::vector<const AreaLight*>& lightShapes = theScene->getAreaLights();
     scanPixels(width, height, loop, [&](int x, int y) {
-        image.SetPixel(x, y, plane.meanColor(x, y, [&](const Vec2f& point) {
-            const Ray r = camera->generateRay(point);
+        image.SetPixel(x, y, plane.meanColor(x, y, [&](const Vec2f& point, const SampleStream& stream) {
+            currentRenderContext().sampling = stream;
+            const Ray r = primaryRay(*camera, plane, point, stream);
             Hit h;
             RayTracingStats::IncrementNumNonShadowRays();
-            return root->intersect(r, h, t_min) ? renderOption(r, &h, theScene, t_min) : background;
+            const bool met = root->intersect(r, h, t_min);
+            if (const AreaLight* light = firstShapeMet(lightShapes, r, t_min, met ? h.getT() : kNothingMet))
+                return light->shapeColor();
+            return met ? renderOption(r, &h, theScene, t_min) : background;
         }));
     });
     return image;
+}
+
+Ray primaryRay(const Camera& camera, const ImagePlane& plane, const Vec2f& point, const SampleStream& stream) {
+    return camera.hasAperture() ? camera.generateSampleRay(point, plane.lensPoint(stream)) : camera.generateRay(point);
 }
 
 void checkPictureSize(SceneParser* theScene, const PictureSettings& picture) {
@@ -104,6 +122,6 @@ Vec3f rayTrace(const Ray& r, Hit* h, SceneParser* theScene, float) {
 }
 
 ImageContext::ImageContext(const TraceSettings& trace)
-    : context{trace, {}, {}}, outer(currentRenderContext()), binding(context) {}
+    : context{trace, {}, {}, {}}, outer(currentRenderContext()), binding(context) {}
 
 ImageContext::~ImageContext() { outer.counters.add(context.counters); }

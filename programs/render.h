@@ -11,7 +11,9 @@
 #include "ray/ray.h"
 #include "stats/render_context.h"
 
+class Camera;
 class Grid;
+class ImagePlane;
 class SceneParser;
 
 // The colour of a pixel whose primary ray r hit h (r, h, the scene, and the
@@ -20,13 +22,18 @@ using ShadingFunction = Vec3f (*)(const Ray& r, Hit* h, SceneParser* theScene, f
 
 // The picture's image of the scene seen from its camera, cast through the
 // image points of camera/image_plane.h (the shorter side less one the
-// divisor): each pixel the mean of its k x k rays' colours, where a ray that
-// hits nothing gives the background colour and one that hits the shading
-// function's. Each primary ray counts as one non-shadow ray. With a grid, the
+// divisor): each pixel the mean of its rays' colours, where a ray that hits
+// nothing gives the background colour, one that meets the shape of a light
+// with a size first gives the light's colour, and one that hits an object
+// the shading function's. Each primary ray counts as one non-shadow ray. With a grid, the
 // grid is intersected instead of the scene's root group. Each side must be at
 // least 2. The pixels are spread as `loop` says.
 Image render(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
              const RenderLoopSettings& loop, Grid* grid = nullptr);
+
+// The primary ray of the sub-sample at `point` whose random numbers are
+// `stream`: through its lens point where the camera has an aperture.
+Ray primaryRay(const Camera& camera, const ImagePlane& plane, const Vec2f& point, const SampleStream& stream);
 
 // Refuses, at the camera's line in the scene, a picture size its lens cannot show.
 void checkPictureSize(SceneParser* theScene, const PictureSettings& picture);

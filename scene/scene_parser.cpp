@@ -17,6 +17,7 @@
 #include "accel/Group.h"
 #include "scene/mesh_materials.h"
 #include "shading/Checkerboard.h"
+#include "shading/area_light.h"
 #include "shading/PhongMaterial.h"
 
 SceneParser::SceneParser() = default;
@@ -118,6 +119,34 @@ CameraFrame readCameraFrame(SceneLexer& in, const check::Site& site = check::Sit
     return frame;
 }
 
+// The thin lens a perspective camera may end with, "aperture <a>
+// focusDistance <f>", and the "}" that closes the section. Without it, a
+// pinhole: aperture 0.
+struct Lens {
+    float aperture = 0;
+    float focusDistance = 1;
+};
+
+Lens readLens(SceneLexer& in) {
+    char token[MAX_PARSER_TOKEN_LENGTH];
+    Lens lens;
+    in.getToken(token);
+    if (!strcmp(token, "aperture")) {
+        lens.aperture = in.readFloat();
+        const SourcePosition apertureAt = in.tokenAt();
+        CHECK_INPUT(std::isfinite(lens.aperture) && lens.aperture >= 0, apertureAt,
+                    "the aperture must be a number of at least 0");
+        in.expectToken("focusDistance");
+        const SourcePosition focusAt = in.tokenAt();
+        lens.focusDistance = in.readFloat();
+        CHECK_INPUT(std::isfinite(lens.focusDistance) && lens.focusDistance > 0, focusAt,
+                    "the focus distance must be a number above 0");
+        in.getToken(token);
+    }
+    CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"aperture\" or \"}\"", token));
+    return lens;
+}
+
 }  // namespace
 
 Camera* SceneParser::parseOrthographicCamera(SceneLexer& in) {
@@ -141,13 +170,14 @@ Camera* SceneParser::parsePerspectiveCamera(SceneLexer& in) {
     const auto [center, direction, up] = readCameraFrame(in);
     in.expectToken("angle");
     const float angle = in.readFloat();  // the full field of view in degrees
-    in.expectToken("}");
+    const Lens lens = readLens(in);
     checkCamera(cameraAt, center, direction, up);
     // At 0 every ray is alike; from 180 on the view folds back on itself.
     const bool angleGivesAnImage = angle > 0 && angle < 180;
     CHECK_INPUT(angleGivesAnImage, cameraAt, "the camera's angle must lie strictly between 0 and 180 degrees");
-    Camera* made =
-        keep(ownedCameras, std::make_unique<PerspectiveCamera>(center, direction, up, DegreesToRadians(angle)));
+    Camera* made = keep(ownedCameras, std::make_unique<PerspectiveCamera>(center, direction, up,
+                                                                          DegreesToRadians(angle), lens.aperture,
+                                                                          lens.focusDistance));
     made->setSourcePosition(cameraAt);
     return made;
 }
@@ -170,11 +200,29 @@ void SceneParser::parseBackground(SceneLexer& in) {
             background_color = in.readVec3f();
         } else if (!strcmp(token, "ambientLight")) {
             ambient_light = in.readVec3f();
+        } else if (traits->softLight && !strcmp(token, "ambientOcclusion")) {
+            parseAmbientOcclusion(in);
         } else {
             check::printOutput(("Unknown token in parseBackground: '" + std::string(token) + "'\n").c_str());
             CHECK_INPUT(0, in.tokenAt(), in.expected("\"color\", \"ambientLight\" or \"}\"", token));
         }
     }
+}
+
+void SceneParser::parseAmbientOcclusion(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "ambientOcclusion");
+    in.expectToken("{");
+    in.expectToken("samples");
+    const int samples = in.readInt();
+    CHECK_INPUT(samples >= 1 && samples <= AmbientOcclusion::MAX_SAMPLES, in.numberAt(),
+                "ambient occlusion takes from 1 to " + std::to_string(AmbientOcclusion::MAX_SAMPLES) + " samples");
+    in.expectToken("distance");
+    const SourcePosition distanceAt = in.tokenAt();
+    const float distance = in.readFloat();
+    CHECK_INPUT(std::isfinite(distance) && distance >= 0, distanceAt,
+                "the ambient occlusion distance must be a number of at least 0");
+    in.expectToken("}");
+    ambientOcclusion = AmbientOcclusion{samples, distance};
 }
 
 void SceneParser::parseLights(SceneLexer& in) {
@@ -193,12 +241,19 @@ void SceneParser::parseLights(SceneLexer& in) {
             section.push_back(parseDirectionalLight(in));
         } else if (traits->pointLights && !strcmp(token, "PointLight")) {
             section.push_back(parsePointLight(in));
+        } else if (traits->softLight && !strcmp(token, "QuadLight")) {
+            section.push_back(parseQuadLight(in));
+        } else if (traits->softLight && !strcmp(token, "SphereLight")) {
+            section.push_back(parseSphereLight(in));
         } else {
             in.unknownToken("parseLights", "a light", token);
         }
     }
     in.expectToken("}");
     lights = std::move(section);
+    areaLights.clear();
+    for (const Light* light : lights)
+        if (const AreaLight* area = light->asAreaLight()) areaLights.push_back(area);
 }
 
 Light* SceneParser::parseDirectionalLight(SceneLexer& in) {
@@ -227,6 +282,63 @@ Light* SceneParser::parsePointLight(SceneLexer& in) {
     }
     CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"attenuation\" or \"}\"", token));
     return keep(ownedLights, std::make_unique<PointLight>(position, color));
+}
+
+namespace {
+
+// The "samples k" a light with a size may end with, and the "}" that
+// closes it.
+int readLightSamples(SceneLexer& in) {
+    char token[MAX_PARSER_TOKEN_LENGTH];
+    int samples = AreaLight::DEFAULT_SAMPLES_PER_SIDE;
+    in.getToken(token);
+    if (!strcmp(token, "samples")) {
+        samples = in.readInt();
+        CHECK_INPUT(samples >= 1 && samples <= AreaLight::MAX_SAMPLES_PER_SIDE, in.numberAt(),
+                    "a light's samples must be from 1 to " + std::to_string(AreaLight::MAX_SAMPLES_PER_SIDE) +
+                        " (per side: k x k points)");
+        in.getToken(token);
+    }
+    CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"samples\" or \"}\"", token));
+    return samples;
+}
+
+bool isFinite(const Vec3f& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+}  // namespace
+
+Light* SceneParser::parseQuadLight(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "QuadLight");
+    const SourcePosition lightAt = in.tokenAt();
+    in.expectToken("{");
+    in.expectToken("corner");
+    const Vec3f corner = in.readVec3f();
+    in.expectToken("edge1");
+    const Vec3f edge1 = in.readVec3f();
+    in.expectToken("edge2");
+    const Vec3f edge2 = in.readVec3f();
+    in.expectToken("color");
+    const Vec3f color = in.readVec3f();
+    const int samples = readLightSamples(in);
+    CHECK_INPUT(isFinite(corner) && isFinite(edge1) && isFinite(edge2), lightAt,
+                "the light's corner and edges must be numbers");
+    return keep(ownedLights, std::make_unique<QuadLight>(corner, edge1, edge2, color, samples));
+}
+
+Light* SceneParser::parseSphereLight(SceneLexer& in) {
+    const SceneLexer::Section reading(in, "SphereLight");
+    const SourcePosition lightAt = in.tokenAt();
+    in.expectToken("{");
+    in.expectToken("center");
+    const Vec3f center = in.readVec3f();
+    in.expectToken("radius");
+    const float radius = in.readFloat();
+    in.expectToken("color");
+    const Vec3f color = in.readVec3f();
+    const int samples = readLightSamples(in);
+    CHECK_INPUT(isFinite(center), lightAt, "the light's center must be a number");
+    CHECK_INPUT(std::isfinite(radius) && radius >= 0, lightAt, "the light's radius must be a number of at least 0");
+    return keep(ownedLights, std::make_unique<SphereLight>(center, radius, color, samples));
 }
 
 void SceneParser::parseMaterial(SceneLexer& in) {

@@ -19,6 +19,7 @@
 #include "shading/Material.h"
 #include "shading/light.h"
 
+class AreaLight;
 class Grid;
 class MeshMaterials;
 class Group;
@@ -48,6 +49,15 @@ enum class MeshEngine {
 // Scene files give angles in degrees.
 inline float DegreesToRadians(float x) { return float((3.14159265358979323846 * x) / 180); }
 
+// The background's ambient occlusion: the ambient light of a hit is scaled
+// by the share of `samples` cosine-weighted rays from it that meet nothing
+// within `distance`. Off while samples is 0.
+struct AmbientOcclusion {
+    static constexpr int MAX_SAMPLES = 256;
+    int samples = 0;
+    float distance = 0;
+};
+
 class SceneParser {
 public:
     // An empty scene: no camera, group, lights or materials; grey background.
@@ -70,8 +80,11 @@ public:
     Camera* getCamera() { return camera; }
     Vec3f getBackgroundColor() { return background_color; }
     Vec3f getAmbientLight() { return ambient_light; }
+    const AmbientOcclusion& getAmbientOcclusion() const { return ambientOcclusion; }
     int getNumLights() { return static_cast<int>(lights.size()); }
     Light* getLight(int i) { return lights[i]; }
+    // The lights with a size among them, in file order.
+    const std::vector<const AreaLight*>& getAreaLights() const { return areaLights; }
     // Null while there are no lights.
     Light** getLights() { return lights.empty() ? nullptr : lights.data(); }
     int getNumMaterials() { return static_cast<int>(materials.size()); }
@@ -95,9 +108,12 @@ private:
     Camera* parsePerspectiveCamera(SceneLexer& in);
     void checkCamera(const SourcePosition& at, const Vec3f& center, const Vec3f& direction, const Vec3f& up) const;
     void parseBackground(SceneLexer& in);
+    void parseAmbientOcclusion(SceneLexer& in);
     void parseLights(SceneLexer& in);
     Light* parseDirectionalLight(SceneLexer& in);
     Light* parsePointLight(SceneLexer& in);
+    Light* parseQuadLight(SceneLexer& in);
+    Light* parseSphereLight(SceneLexer& in);
     void parseMaterial(SceneLexer& in);
     Material* parsePhongMaterial(SceneLexer& in);
     Material* parseCheckerboard(SceneLexer& in, const std::vector<Material*>& earlierEntries,
@@ -148,8 +164,10 @@ private:
     Group* group = nullptr;
     Camera* camera = nullptr;
     std::vector<Light*> lights;  // of the last lights section, in file order
+    std::vector<const AreaLight*> areaLights;  // those of them with a size
     Vec3f background_color{0.5f, 0.5f, 0.5f};
     Vec3f ambient_light{0, 0, 0};
+    AmbientOcclusion ambientOcclusion;
     std::vector<Material*> materials;  // of the last materials section, in file order
     // The current material: given to every object created from now on. -1
     // until the first "MaterialIndex", so such an object is refused.

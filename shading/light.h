@@ -2,6 +2,8 @@
 
 #include "math/vectors.h"
 
+class AreaLight;
+
 // A light tells a shading routine from which direction, with which colour and
 // from how far light arrives at a point.
 class Light {
@@ -20,6 +22,9 @@ public:
     // Configures and enables OpenGL light `id` (defined in preview/).
     virtual void glInit(int id) const = 0;
 #endif
+    // The light as a light with a size, which the tracer samples point by
+    // point; null for a light without one.
+    virtual const AreaLight* asAreaLight() const { return nullptr; }
 
 protected:
     Vec3f color;
@@ -55,6 +60,6 @@ public:
     void glInit(int id) const override;
 #endif
 
-private:
+protected:
     Vec3f position;
 };

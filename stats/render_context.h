@@ -1,7 +1,8 @@
 #pragma once
 // What a render path writes while it renders, kept per worker so that workers
 // share nothing mutable: the statistics counters, the grid walks'
-// repeat-skip stamps, and the tracer settings handed down to them (which the
+// repeat-skip stamps, the random numbers of the sub-sample being traced, and
+// the tracer settings handed down to them (which the
 // shading function reads, many calls below the driver that chose them). How
 // the pixels are spread over threads is not here: the render loop takes it
 // as an argument. The render
@@ -16,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "math/counter_hash.h"
 
 // The recursive tracer's limits: the settings every program uses unless its
 // driver hands down others.
@@ -69,6 +72,9 @@ struct alignas(64) RenderContext {
     TraceSettings trace;
     StatCounters counters;
     WalkStamps walks;
+    // The random numbers of the sub-sample being traced, which the render
+    // loop sets before each primary ray.
+    SampleStream sampling;
 };
 
 namespace render_context_detail {

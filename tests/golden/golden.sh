@@ -166,6 +166,23 @@ run_case lumen_bad_samples "$inputs" "$bin/lumen" --samples 5 sphere.txt never.t
 run_case lumen_size_twice "$inputs" "$bin/lumen" --size 64 --size=64 sphere.txt never.tga
 run_case lumen_too_wide "$ex/lumen" "$bin/lumen" --size 5000x1000 scene1_mirrors.txt never.png
 
+# Light with a size, ambient occlusion, the thin lens and jittered samples
+# (also a count that is no square). A light of zero size with one sample is
+# the point light, and a lens of aperture 0 no lens, byte for byte.
+run_case soft_light_lumen "$ex/soft_light" "$bin/lumen" --size 160x90 --jitter --samples 4 soft_light.txt soft_light.tga
+run_case soft_light_voxel "$ex/soft_light" "$bin/voxel" --size 160x90 --jitter --samples 4 soft_light.txt soft_light.tga
+run_case soft_light_pictures "$ex/soft_light" bash -c '"$0"/lumen --size 120x68 --jitter --samples 2 sphere_light.txt ball.png &&
+  "$0"/lumen --size 120x68 --samples 4 occlusion.txt occlusion.png && "$0"/lumen --size 120x68 focus.txt focus.png &&
+  "$0"/lumen --size 120 --jitter --samples 5 horizon.txt horizon.png' "$bin"
+run_case soft_light_zero_size "$inputs" bash -c '"$0"/lumen point_light.txt point.tga && "$0"/lumen zero_quad.txt quad.tga &&
+  "$0"/lumen zero_sphere.txt ball.tga && "$0"/lumen lens_closed.txt closed.tga' "$bin"
+dir=$scratch/soft_light_zero_size
+holds "a QuadLight of zero size with one sample is the PointLight" cmp -s "$dir/quad.tga" "$dir/point.tga"
+holds "a SphereLight of radius 0 with one sample is the PointLight" cmp -s "$dir/ball.tga" "$dir/point.tga"
+holds "a lens of aperture 0 is the camera without a lens" cmp -s "$dir/closed.tga" "$dir/point.tga"
+run_case lumen_bad_light_samples "$inputs" "$bin/lumen" bad_light_samples.txt never.tga
+run_case lumen_jitter_bad_samples "$inputs" "$bin/lumen" --jitter --samples 300 sphere.txt never.tga
+
 # studio: its `r` render of the scene's own view, on a private X server.
 studio_case() {
   local dir=$scratch/studio

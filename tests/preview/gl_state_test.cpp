@@ -7,6 +7,7 @@
 #include "camera/PerspectiveCamera.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"
+#include "shading/area_light.h"
 #include "shading/light.h"
 #include "tests/preview/gl_test_support.h"
 
@@ -116,6 +117,30 @@ TEST_F(GLState, LightsBecomeEnabledOpenGLLightsWithTheirColor) {
         EXPECT_EQ(light(GL_LIGHT2, GL_DIFFUSE), rgba);
         EXPECT_EQ(light(GL_LIGHT2, GL_SPECULAR), rgba);
         EXPECT_EQ(light(GL_LIGHT2, GL_AMBIENT), (std::vector<float>{0, 0, 0, 1}));  // left at OpenGL's default
+    }
+}
+
+// A light with a size is an OpenGL point light at its centre, not raised.
+TEST_F(GLState, LightsWithASizeBecomePointLightsAtTheirCentre) {
+    const Vec3f color(0.25f, 0.5f, 0.75f);
+    const struct {
+        const char* name;
+        std::unique_ptr<Light> light;
+        std::vector<float> position;
+    } cases[] = {
+        {"quad", std::make_unique<QuadLight>(Vec3f(1, 5, -1), Vec3f(2, 0, 0), Vec3f(0, 0, 4), color, 3),
+         {2, 5, 1, 1}},
+        {"quad of zero size", std::make_unique<QuadLight>(Vec3f(1, 5, -1), Vec3f(), Vec3f(), color, 1), {1, 5, -1, 1}},
+        {"sphere", std::make_unique<SphereLight>(Vec3f(-3, 2, 0.5f), 1.5f, color, 4), {-3, 2, 0.5f, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glDisable(GL_LIGHT3);
+        c.light->glInit(3);
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT3));
+        const std::vector<float> position = light(GL_LIGHT3, GL_POSITION);
+        for (int k = 0; k < 4; k++) EXPECT_NEAR(position[k], c.position[k], 1e-6) << "component " << k;
+        EXPECT_EQ(light(GL_LIGHT3, GL_DIFFUSE), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
     }
 }
 

@@ -97,6 +97,30 @@ TEST(StudioWindow, EachRenderIsTheLibrarysTraceFromTheCameraTheMouseMoved) {
     }
 }
 
+// `r` traces lights with a size, ambient occlusion and the lens, jittered,
+// as the library does.
+TEST(StudioWindow, TheRenderTracesSoftLightJitteredAsTheLibraryDoes) {
+    std::string why = xtest::StudioSession::unavailable();
+    if (!why.empty()) FAIL() << why;
+    xtest::StudioSession studio;
+    studio.write("scene2_bunny_mesh_5k.txt",
+                 "PerspectiveCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 30"
+                 " aperture 0.2 focusDistance 8 }\n"
+                 "Background { color 0.3 0.4 0.5 ambientLight 0.2 0.2 0.2"
+                 " ambientOcclusion { samples 2 distance 1 } }\n"
+                 "Lights { numLights 1"
+                 " QuadLight { corner -1 4 -1 edge1 2 0 0 edge2 0 0 2 color 0.8 0.8 0.8 samples 2 } }\n"
+                 "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.8 0.3 0.2 } }\n"
+                 "Group { num_objects 2 MaterialIndex 0 Sphere { center 0 0 0 radius 1 }"
+                 " Plane { normal 0 1 0 offset -1 } }\n");
+    ASSERT_TRUE(studio.open({"--jitter", "--samples", "2"})) << studio.output() << studio.errors();
+    ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
+    SceneParser reference(studio.path("scene2_bunny_mesh_5k.txt").c_str());
+    const PictureSettings picture(ImageSize{300, 300}, SamplePattern{2, true});
+    const Image expected = render(picture, &reference, 0, rayTrace, RenderLoopSettings{});
+    EXPECT_EQ(differingPixels(studio.path("rendering.tga"), expected, studio.path("expected.tga")), 0);
+}
+
 // `r` with --size, --samples and --output: the library's trace of the view
 // at that size and those samples, written where --output says. A write that
 // fails later is one line, and the window stays open for the next try.
@@ -112,7 +136,7 @@ TEST(StudioWindow, TheRenderTakesTheSizeTheSamplesAndTheOutputName) {
     EXPECT_FALSE(std::filesystem::exists(studio.path("rendering.tga")));
 
     SceneParser reference(studio.path("scene2_bunny_mesh_5k.txt").c_str());
-    const PictureSettings picture(ImageSize{64, 40}, 2);  // 4 samples: 2 x 2
+    const PictureSettings picture(ImageSize{64, 40}, SamplePattern::grid(2));  // 4 samples: 2 x 2
     const Image expected = render(picture, &reference, 0, rayTrace, RenderLoopSettings{});
     expected.SaveTGA(studio.path("expected.tga").c_str());
     const std::unique_ptr<Image> bytes = Image::LoadTGA(studio.path("expected.tga").c_str());

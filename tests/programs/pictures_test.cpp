@@ -71,6 +71,15 @@ TEST_F(Pictures, BadOptionsAreOneLocatedLineAndWriteNothing) {
          "studio: argument 2: --output must name an image ending in \".tga\", \".png\" or \".ppm\", not \"b.jpg\""},
         {"lumen", {"ball.txt", "b.gif"},
          "lumen: argument 2: an image name must end in \".tga\", \".png\" or \".ppm\", not \"b.gif\""},
+        {"lumen", {"--jitter", "--samples", "257", "ball.txt", "b.tga"},
+         "lumen: argument 3: --samples with --jitter must be a whole number from 1 to 256, not \"257\""},
+        {"voxel", {"--samples", "0", "--jitter", "ball.txt", "b.tga"},
+         "voxel: argument 2: --samples with --jitter must be a whole number from 1 to 256, not \"0\""},
+        {"studio", {"--jitter", "--jitter"}, "studio: argument 2: --jitter is given twice (first as argument 1)"},
+        {"shapes", {"ball.txt", "b.tga", "--jitter"}, "shapes: argument 3: --jitter must come before the names"},
+        // The value of --samples is never taken for --jitter.
+        {"silhouette", {"--samples", "--jitter", "ball.txt", "b.tga"},
+         "silhouette: argument 2: " + samplesRule + "\"--jitter\""},
     };
     for (const Case& c : cases) {
         expectRefusedWithUsage(c.program, c.arguments, c.firstLine);
@@ -168,12 +177,34 @@ TEST_F(Pictures, VoxelReportsTheSizeAndCountsEveryRay) {
     EXPECT_NE(outcome.out.find("  num non-shadow rays        13824\n"), std::string::npos) << outcome.out;
 }
 
+// --jitter takes any count, before or after it; the picture is the same for
+// any thread count; without --jitter the grid is unchanged, and one jittered
+// sample differs from the pixel centre's ray.
+TEST_F(Pictures, JitteredSamplesAreTheSameForAnyThreadCount) {
+    write("ball.txt", kBall);
+    ASSERT_EQ(run("lumen", {"--samples", "5", "--jitter", "--size", "48x32", "ball.txt", "five.tga"}).status, 0);
+    const std::string five = program_test::contentsOf(directory / "five.tga");
+    for (const char* threads : {"RT_THREADS=1", "RT_THREADS=7"}) {
+        SCOPED_TRACE(threads);
+        const std::vector<std::string> arguments{"--jitter", "--samples=5", "--size", "48x32", "ball.txt", "again.tga"};
+        ASSERT_EQ(run("lumen", arguments, {threads}).status, 0);
+        EXPECT_EQ(program_test::contentsOf(directory / "again.tga"), five);
+    }
+    ASSERT_EQ(run("lumen", {"--samples", "4", "--size", "48x32", "ball.txt", "grid.tga"}).status, 0);
+    ASSERT_EQ(run("lumen", {"--samples", "4", "--jitter", "--size", "48x32", "ball.txt", "jitter.tga"}).status, 0);
+    EXPECT_NE(program_test::contentsOf(directory / "jitter.tga"), program_test::contentsOf(directory / "grid.tga"));
+    ASSERT_EQ(run("lumen", {"--size", "48x32", "ball.txt", "plain.tga"}).status, 0);
+    ASSERT_EQ(run("lumen", {"--jitter", "--size", "48x32", "ball.txt", "one.tga"}).status, 0);
+    EXPECT_NE(program_test::contentsOf(directory / "one.tga"), program_test::contentsOf(directory / "plain.tga"));
+}
+
 TEST_F(Pictures, HelpListsTheOptionsTheImageKindsAndTheSettings) {
     for (const char* program : {"silhouette", "shapes", "lumen", "voxel", "studio"}) {
         SCOPED_TRACE(program);
         const program_test::Outcome help = run(program, {"--help"});
         EXPECT_EQ(help.status, 0);
-        for (const char* word : {"--size W | WxH", "--samples N", ".tga, .png or .ppm", "RT_THREADS", "RT_PROGRESS"})
+        for (const char* word :
+             {"--size W | WxH", "--samples N", "--jitter", ".tga, .png or .ppm", "RT_THREADS", "RT_PROGRESS"})
             EXPECT_NE(help.out.find(word), std::string::npos) << word;
         const bool batch = std::string(program) != "silhouette" && std::string(program) != "studio";
         EXPECT_NE(help.out.find(batch ? "RT_SHARD=i/n" : "RT_SHARD, which splits the lists"), std::string::npos);

@@ -47,9 +47,10 @@ TEST(ImageSizeOption, RefusesWhatIsNoSizeOrOutsideTheLimitsAndKeepsTheOldValue) 
 
 TEST(SamplesOption, TakesTheSquaresFromOneTo256) {
     for (int k = 1; k <= 16; k++) {
-        int perSide = 0;
-        EXPECT_EQ(readSampleCount(std::to_string(k * k).c_str(), perSide), "");
-        EXPECT_EQ(perSide, k);
+        SamplePattern samples;
+        EXPECT_EQ(readSampleCount(std::to_string(k * k).c_str(), false, samples), "");
+        EXPECT_EQ(samples.count, k * k);
+        EXPECT_FALSE(samples.jittered);
     }
 }
 
@@ -58,9 +59,27 @@ TEST(SamplesOption, RefusesEveryOtherValueNamingTheAcceptedOnes) {
                              "144, 169, 196, 225 or 256), not ";
     for (const char* text : {"5", "0", "2", "289", "1024", "", "16.0", "016", "+4", "4x4", "1e2", "-1"}) {
         SCOPED_TRACE(text);
-        int perSide = 3;
-        EXPECT_EQ(readSampleCount(text, perSide), rule + "\"" + text + "\"");
-        EXPECT_EQ(perSide, 3);
+        SamplePattern samples{9, false};
+        EXPECT_EQ(readSampleCount(text, false, samples), rule + "\"" + text + "\"");
+        EXPECT_EQ(samples.count, 9);
+    }
+}
+
+// Jittered, every whole number from 1 to 256 is a count, squares or not.
+TEST(SamplesOption, JitteredTakesAnyCountFromOneTo256) {
+    for (const char* text : {"1", "2", "5", "16", "17", "255", "256"}) {
+        SCOPED_TRACE(text);
+        SamplePattern samples;
+        EXPECT_EQ(readSampleCount(text, true, samples), "");
+        EXPECT_EQ(samples.count, std::stoi(text));
+        EXPECT_TRUE(samples.jittered);
+    }
+    for (const char* text : {"0", "257", "", "016", "+4", "2.5", "-1"}) {
+        SCOPED_TRACE(text);
+        SamplePattern samples{9, false};
+        EXPECT_EQ(readSampleCount(text, true, samples),
+                  std::string("--samples with --jitter must be a whole number from 1 to 256, not \"") + text + "\"");
+        EXPECT_EQ(samples.count, 9);
     }
 }
 

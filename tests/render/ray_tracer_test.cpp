@@ -14,34 +14,18 @@
 
 using render_test::expectNear;
 using render_test::sceneFrom;
+using render_test::Trace;
+using render_test::tracePrimary;
 
 namespace {
 
-// The ray from (0, 0, 5) straight down -z, the one every scene below is hit by.
+// The ray from (0, 0, 5) straight down -z, the one every scene below is hit by
+// (tracePrimary's own).
 const Ray downRay(Vec3f(0, 0, -1), Vec3f(0, 0, 5));
 
 // A ray reaching the floor z = 0 at the origin from above at 45 degrees,
 // passing beside everything placed on the z axis above the floor.
 const Ray slantedRay(Vec3f(-1, 0, -1), Vec3f(3, 0, 3));
-
-// What tracing one primary ray gives: its colour and the rays it cast.
-struct Trace {
-    Vec3f color;
-    unsigned long long nonShadowRays, shadowRays;
-};
-
-// Reads the scene in the voxel dialect, intersects the ray with it and
-// traces the hit as a primary ray, with at most 5 bounces and the minimum
-// weight 0.01.
-Trace tracePrimary(const std::string& sceneText, bool castShadows = true, const Ray& ray = downRay) {
-    const auto scene = sceneFrom(sceneText, Stage::Voxel);
-    RayTracingStats::Initialize(1, 1, 1, 1, 1, Vec3f(), Vec3f());
-    Hit hit;
-    EXPECT_TRUE(scene->getGroup()->intersect(ray, hit, 0));
-    const RayTracer tracer(scene.get(), 5, 0.01f, castShadows);
-    const Vec3f color = tracer.traceRay(ray, 0, 1.0f, 1.0f, hit);
-    return {color, RayTracingStats::GetNumNonShadowRays(), RayTracingStats::GetNumShadowRays()};
-}
 
 std::string mirrorScene(const std::string& reflective, const std::string& ambient, bool facingMirror) {
     return "Background { color 0.3 0.5 0.7 ambientLight " + ambient + " }\n"

@@ -15,6 +15,12 @@ using render_test::sceneFrom;
 
 namespace {
 
+// A width x height picture of k x k samples on the even grid.
+PictureSettings picture(int width, int height, int k) {
+    return PictureSettings(ImageSize{width, height}, SamplePattern::grid(k));
+}
+
+
 int shadingCalls = 0;
 
 // Shows where the primary ray started, so the image tells which image point
@@ -73,7 +79,7 @@ TEST(Render, ChecksTheResolutionAndThatTheSceneCanBeRendered) {
     auto scene = sceneFrom(kCameraAndSphere, Stage::Voxel);
     for (ImageSize size : {ImageSize{1, 1}, ImageSize{5, 1}, ImageSize{1, 5}}) {
         EXPECT_EQ(render_test::failedCheck(
-                      [&] { render(PictureSettings(size, 1), scene.get(), 0, flatShading, RenderLoopSettings{}); }),
+                      [&] { render(picture(size.width, size.height, 1), scene.get(), 0, flatShading, RenderLoopSettings{}); }),
                   "std::min(width, height) >= 2");
     }
     auto noCamera = sceneFrom("Group { num_objects 0 }", Stage::Voxel);
@@ -186,9 +192,9 @@ TEST(Render, TheMiddleOfALongerSideIsTheSquareImage) {
         SCOPED_TRACE(camera);
         auto scene = sceneFrom(std::string(camera) + kOffCentreSphere, Stage::Voxel);
         const Image square = render(31, scene.get(), 0, normalShading, RenderLoopSettings{});
-        const Image wide = render(PictureSettings(ImageSize{47, 31}, 1), scene.get(), 0, normalShading,
+        const Image wide = render(picture(47, 31, 1), scene.get(), 0, normalShading,
                                   RenderLoopSettings{3, false});
-        const Image tall = render(PictureSettings(ImageSize{31, 41}, 1), scene.get(), 0, normalShading,
+        const Image tall = render(picture(31, 41, 1), scene.get(), 0, normalShading,
                                   RenderLoopSettings{2, false});
         ASSERT_EQ(wide.Width(), 47);
         ASSERT_EQ(tall.Height(), 41);
@@ -201,7 +207,7 @@ TEST(Render, EveryOneOfThePixelsRaysIsCastAndCounted) {
     auto scene = sceneFrom(kCameraAndSphere, Stage::Voxel);
     RayTracingStats::Initialize(3, 3, 1, 1, 1, Vec3f(), Vec3f());
     shadingCalls = 0;
-    const Image image = render(PictureSettings(ImageSize{3, 3}, 4), scene.get(), 0, rayOrigin, RenderLoopSettings{});
+    const Image image = render(picture(3, 3, 4), scene.get(), 0, rayOrigin, RenderLoopSettings{});
     EXPECT_EQ(RayTracingStats::GetNumNonShadowRays(), 9u * 16u);
     // The centre pixel's 16 rays all hit, around the image centre: their
     // origins average to the centre's. Near the sphere's rim some rays hit
@@ -219,11 +225,11 @@ TEST(Render, PixelsWhoseRaysAgreeKeepTheOneRaysColour) {
                            "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.1 0.7 0.3 } }\n"
                            "Group { num_objects 1 MaterialIndex 0 Plane { normal 0 0 1 offset 0 } }\n",
                            Stage::Voxel);
-    const Image one = render(PictureSettings(ImageSize{12, 7}, 1), scene.get(), 0, flatShading, RenderLoopSettings{});
+    const Image one = render(picture(12, 7, 1), scene.get(), 0, flatShading, RenderLoopSettings{});
     for (int k : {2, 3, 16}) {
         SCOPED_TRACE(k);
         const Image many =
-            render(PictureSettings(ImageSize{12, 7}, k), scene.get(), 0, flatShading, RenderLoopSettings{2, false});
+            render(picture(12, 7, k), scene.get(), 0, flatShading, RenderLoopSettings{2, false});
         expectSamePixels(many, 0, 0, one, 12, 7);
     }
 }
@@ -235,12 +241,12 @@ TEST(SilhouetteRenderers, ALongerSideKeepsTheSquaresDivisorAndItsMiddle) {
                            " Sphere { center 0.5 0 5 radius 1.5 } }\n",
                            Stage::Silhouette);
     const Image square = renderDepth(16, scene.get(), -1e30f, 12, 17, RenderLoopSettings{});
-    const Image wide = renderDepth(PictureSettings(ImageSize{24, 16}, 1), scene.get(), -1e30f, 12, 17,
+    const Image wide = renderDepth(picture(24, 16, 1), scene.get(), -1e30f, 12, 17,
                                    RenderLoopSettings{3, false});
     expectSamePixels(wide, 4, 0, square, 16, 16);
     // Misses stay black with many samples too; a pixel inside the sphere's
     // disc keeps its shade when its rays agree closely.
-    const Image smooth = renderDepth(PictureSettings(ImageSize{16, 16}, 3), scene.get(), -1e30f, 12, 17,
+    const Image smooth = renderDepth(picture(16, 16, 3), scene.get(), -1e30f, 12, 17,
                                      RenderLoopSettings{});
     expectNear(smooth.GetPixel(0, 0), Vec3f(0, 0, 0));
     EXPECT_NEAR(smooth.GetPixel(10, 8).r(), square.GetPixel(10, 8).r(), 0.02f);
