@@ -26,6 +26,8 @@ public:
 
     // The texel's colour, byte / 255 per component.
     Vec3f texel(int i, int j) const;
+    // The texels' bytes as the constructor took them (bottom row first).
+    const unsigned char* rgbBytes() const { return bytes.data(); }
 
     // The filtered colour at (u, v). Coordinates that are not finite read as 0.
     Vec3f sample(float u, float v) const;
