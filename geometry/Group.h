@@ -36,6 +36,8 @@ public:
     bool intersect(const Ray& r, Hit& h, float tmin) override;
     // Needs at least one member.
     void setBounds() override;
+    // Also for an empty group, which has none.
+    std::optional<BoundingBox> boundedPartsBox() override;
     void print() override;
 #ifdef RT_PREVIEW
     void paint() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "base/source_position.h"
 #include "geometry/BoundingBox.h"
 #include "ray/hit.h"
@@ -21,6 +23,13 @@ public:
     virtual bool intersect(const Ray& r, Hit& h, float tmin) = 0;
     // Recomputes bounds of this object and of everything below it.
     virtual void setBounds() = 0;
+    // The box around the object's bounded parts: everything below it but
+    // planes, whose boxes only stand in for the infinite. Recomputes the
+    // bounds below it; empty when nothing below is bounded.
+    virtual std::optional<BoundingBox> boundedPartsBox() {
+        setBounds();
+        return bounds;
+    }
     // Writes a description ending with a newline to standard output.
     virtual void print() = 0;
 #ifdef RT_PREVIEW

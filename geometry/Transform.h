@@ -15,6 +15,7 @@ public:
     bool intersect(const Ray& r, Hit& h, float tmin) override;
     // The axis-aligned box around the object's transformed box.
     void setBounds() override;
+    std::optional<BoundingBox> boundedPartsBox() override;
     void print() override;
 #ifdef RT_PREVIEW
     void paint() override;
@@ -25,6 +26,9 @@ public:
     bool isSingular() const { return !invertible; }
 
 private:
+    // The axis-aligned box around the object-space box carried by mat.
+    BoundingBox carried(const BoundingBox& box) const;
+
     Matrix mat;
     Object3D* obj;
     bool invertible;

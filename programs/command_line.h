@@ -13,6 +13,8 @@
 //   --size W | WxH   the image's width and height (studio: of its `r` render)
 //   --samples N      rays per pixel, N = k * k for k from 1 to 16
 //   --output name    studio only: the file its `r` render writes
+//   --camera-out name  studio only: each `r` also writes the camera as a scene-file section there
+//   --fit            studio only: the preview fitted to the scene's size (a flag, no value)
 // An image name ends in ".tga", ".png" or ".ppm". A wrong argument is one
 // line naming it and the usage line on standard error, and exit status 1.
 
@@ -35,6 +37,8 @@ struct CommandLine {
     int imageArgument = 0;
     bool checkFirst = false;           // --check-first (Batch form only)
     const char* outputFile = nullptr;  // --output (Viewer only)
+    const char* cameraOutFile = nullptr;  // --camera-out (Viewer only)
+    bool fit = false;                  // --fit (Viewer only)
     std::optional<ImageSize> size;     // --size
     int samplesPerSide = 1;            // --samples: k
 
