@@ -44,6 +44,13 @@ public:
 #endif
     int intersectionTestCount() const override;
 
+    // A mesh read from a file that lies outside the plain OBJ subset, or
+    // that takes the file's own materials: no fixed image is owed for it, so
+    // it may be traced by a faster engine than the exact one. False for
+    // every other group.
+    void markExtensionMesh() { extensionMesh = true; }
+    bool isExtensionMesh() const { return extensionMesh; }
+
 private:
     // The hierarchy, built on first use; null when the plain loop serves.
     const MemberHierarchy* hierarchy();
@@ -54,4 +61,5 @@ private:
     std::mutex treeBuild;
     int maxN;
     int retrievalIndex = 0;
+    bool extensionMesh = false;
 };

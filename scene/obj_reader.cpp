@@ -38,6 +38,34 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // belong to no word and start nothing.
 bool isControl(char c) { return (static_cast<unsigned char>(c) < 0x20 && !isSpace(c)) || c == 0x7f; }
 
+// Whether text[start, end) holds a character the plain subset's reader
+// takes for the start of a record.
+bool holdsRecordStart(const std::string& text, std::size_t start, std::size_t end) {
+    for (std::size_t i = start; i < end; ++i) {
+        if (text[i] == 'v' || text[i] == 'f') return true;
+    }
+    return false;
+}
+
+// Whether `number` is `word` (lower case), signed or not, in either case.
+bool isWord(const std::string& number, const char* word) {
+    std::size_t i = number[0] == '+' || number[0] == '-' ? 1 : 0;
+    for (; *word != '\0'; ++word, ++i) {
+        if (i >= number.size() || (number[i] | 0x20) != *word) return false;
+    }
+    return i == number.size();
+}
+
+// Whether "%f", at the text where strtof read `number` and stopped before
+// `next`, would fail to convert: it reads on through a prefix of a longer
+// form that does not complete ("0x" without hexadecimal digits, "inf"
+// before a partial "infinity"). Where it reads on and converts ("1e+"), it
+// gives strtof's value.
+bool scanfFailsOn(const std::string& number, char next) {
+    const char lower = static_cast<char>(next | 0x20);
+    return (lower == 'x' && isWord(number, "0")) || (lower == 'i' && isWord(number, "inf"));
+}
+
 // Scans an OBJ text as a character-by-character reader with "%f" and "%d"
 // reads it, and reads every line that does not begin with a record as a
 // statement of its own:
@@ -53,6 +81,15 @@ bool isControl(char c) { return (static_cast<unsigned char>(c) < 0x20 && !isSpac
 //   numbers on the line after a vertex's third coordinate are dropped.
 // Line ends are LF, CRLF and a lone CR; a backslash right before a line end
 // joins the next line to the current one.
+//
+// It also tells whether the plain subset's reader, which takes every 'v' and
+// 'f' for a record and reads "%f %f %f" or "%d %d %d" after it, would have read
+// the same records from the text: not so where a line it skips, or a comment
+// after a record, holds a 'v' or an 'f' (vt, vn, usemtl, "g leaf", ...), where a
+// face has other than three corners or a corner other than a positive index,
+// where a vertex follows a face (which that reader refuses), where a number
+// runs over a continued line, where a number dropped after a vertex holds a
+// 'v' or an 'f' ("inf"), or where "%f" would fail on a coordinate.
 class ObjScanner {
 public:
     ObjScanner(const std::string& text, const char* name, ObjSink& sink) : text(text), name(name), sink(sink) {}
@@ -60,6 +97,10 @@ public:
     void scan() {
         while (!atEnd()) readLine();
     }
+
+    // Whether the plain subset's reader would read the same vertices and
+    // faces, in the same order, and nothing else.
+    bool readsAsPlainSubset() const { return plainReading; }
 
     // Where byte `offset` of the text lies.
     SourcePosition positionOf(std::size_t offset) const {
@@ -89,7 +130,8 @@ private:
         return next < text.size() && (text[next] == '\n' || text[next] == '\r') ? next + 1 : at;
     }
 
-    // What "%f" and "%d" skip before their number.
+    // What "%f" and "%d" skip before their number; a continued line, which
+    // the plain subset's reader does not skip, is passed over too.
     void skipWhiteSpace() {
         while (!atEnd()) {
             if (isSpace(text[pos])) {
@@ -97,6 +139,7 @@ private:
             } else {
                 const std::size_t next = afterContinuation(pos);
                 if (next == pos) return;
+                plainReading = false;
                 pos = next;
             }
         }
@@ -157,7 +200,9 @@ private:
                 else
                     readFace(keyword);
             } else if (c == '#') {
+                const std::size_t start = pos;
                 while (!atEnd() && !isLineEnd(pos)) ++pos;
+                if (holdsRecordStart(text, start, pos)) plainReading = false;
             } else {
                 ++pos;
             }
@@ -175,6 +220,7 @@ private:
             pos = next != pos ? next : pos + 1;
         }
         sink.statement(start, pos);
+        if (holdsRecordStart(text, start, pos)) plainReading = false;
         if (!atEnd()) ++pos;
     }
 
@@ -212,6 +258,7 @@ private:
         std::size_t at = pos;
         if (!readInteger(at, vertex)) return false;
         long long unused;
+        if (vertex < 1 || (at < text.size() && text[at] == '/')) plainReading = false;
         for (int slashes = 0; slashes < 2 && at < text.size() && text[at] == '/'; ++slashes) {
             ++at;
             readInteger(at, unused);
@@ -221,6 +268,7 @@ private:
     }
 
     void readVertex(std::size_t keyword) {
+        if (faceRead) plainReading = false;
         float xyz[3] = {0, 0, 0};
         int coordinates = 0;
         for (std::size_t numberStart = keyword + 1; coordinates < 3; ++coordinates) {
@@ -230,17 +278,22 @@ private:
             const bool isNumber = readFloat(xyz[coordinates]);
             CHECK_INPUT(isNumber, positionOf(wordAt(start, numberStart)),
                         "expected a number as coordinate of the vertex, found " + foundAt(text, wordAt(start, numberStart)));
+            if (!atEnd() && scanfFailsOn(text.substr(start, pos - start), text[pos])) plainReading = false;
             numberStart = start;
         }
         CHECK_INPUT(coordinates >= 3, positionOf(keyword),
                     "a vertex needs three coordinates, found " + std::to_string(coordinates));
         float dropped;
-        while (skipBlanks() && readFloat(dropped)) {
+        while (skipBlanks()) {
+            const std::size_t start = pos;
+            if (!readFloat(dropped)) break;
+            if (holdsRecordStart(text, start, pos)) plainReading = false;
         }
         sink.vertex(Vec3f(xyz[0], xyz[1], xyz[2]));
     }
 
     void readFace(std::size_t keyword) {
+        faceRead = true;
         sink.faceStart();
         int cornerCount = 0;
         long long written = 0;
@@ -261,6 +314,7 @@ private:
             const std::size_t start = pos;
             if (!readCorner(written)) break;
             sink.corner(written, start);
+            plainReading = false;
         }
     }
 
@@ -274,6 +328,8 @@ private:
     const char* name;
     ObjSink& sink;
     std::size_t pos = 0;
+    bool faceRead = false;
+    bool plainReading = true;
 };
 
 // The mesh as read: vertices, and each face's corners as resolved vertex
@@ -403,7 +459,9 @@ ObjReader::ObjReader(const char* name, const SourcePosition& namedAt)
     std::vector<Vec3f>& vertices = statements->vertices;
     std::vector<std::int32_t>& corners = statements->corners;
     MeshSink sink(text, vertices, corners, statements->attributes);
-    ObjScanner(text, filename.c_str(), sink).scan();
+    ObjScanner scanner(text, filename.c_str(), sink);
+    scanner.scan();
+    plainSubset = scanner.readsAsPlainSubset();
     vertices.shrink_to_fit();
     corners.shrink_to_fit();
     std::size_t faces = 0;

@@ -59,6 +59,12 @@ public:
     // The normals, texture coordinates and material statements of the file.
     const ObjAttributes& attributes() const;
 
+    // Whether a reader of the plain subset alone ("v" and "f" records read
+    // character by character, "%f %f %f" and "%d %d %d") would read other
+    // triangles from the file, or refuse it: the file then has statements,
+    // corners or number forms beyond that subset (see obj_reader.cpp).
+    bool isExtensionMesh() const { return !plainSubset; }
+
 private:
     struct Statements;
 
@@ -73,4 +79,5 @@ private:
     std::string filename;  // the name in the messages' positions
     std::unique_ptr<Statements> statements;
     int triangleCount = 0;
+    bool plainSubset = true;
 };

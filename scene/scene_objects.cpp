@@ -208,6 +208,7 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
             materials->readLibrary(library.name, library.at);
     }
     Group* mesh = keep(ownedObjects, std::make_unique<Group>(faces));
+    if (useMtl || reader.isExtensionMesh()) mesh->markExtensionMesh();
     TriangleCorners* corners = nullptr;  // one record per triangle, made for the first that needs one
     int index = 0;
     const ObjAttributes::Named* lastNamed = nullptr;

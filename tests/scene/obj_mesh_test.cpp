@@ -287,3 +287,67 @@ TEST(SceneMeshes, RefusesAMeshBeforeAnyMaterialIndex) {
     expectRefused({text.c_str(), "materialIndex >= 0 && materialIndex < numMaterials"});
 }
 
+
+// A mesh is an extension mesh exactly when a reader of the plain subset alone
+// (every 'v' or 'f' starts a record, read with "%f %f %f" or "%d %d %d")
+// would read other triangles from its file, or refuse it; a mesh that takes
+// the file's materials is one whatever its file holds.
+TEST(SceneMeshes, TellsMeshesBeyondThePlainSubset) {
+    const TemporaryDirectory dir;
+    const std::string v3 = kTriangleVertices;
+    const std::string v4 = v3 + "v 1 1 1\n";
+    const struct {
+        const char* why;
+        std::string content;
+        bool extension;
+    } cases[] = {
+        // Read into the same triangles by both readers.
+        {"vertices and faces", v4 + "f 1 2 3\nf 4 3 2\n", false},
+        {"no faces", v3, false},
+        {"an empty file", "", false},
+        {"comments and statements without v or f", "# a mesh\no cube\ng 1\ns 1\n" + v3 + "f 1 2 3 # one\n", false},
+        {"keywords touching numbers, records sharing a line", "v0 0 0 v1 0 0\nv0 1 0\nf1 2 3f3 2 1\n", false},
+        {"a signed index", v3 + "f +1 2 3\n", false},
+        {"numbers dropped after a vertex", "v 0 0 0 1\nv 1 0 0 1 0.5 0.5\nv 0 1 0\nf 1 2 3\n", false},
+        {"a stray number line", v3 + "f 1 2 3\r4\r", false},
+        {"what follows a third corner without a blank", v4 + "f 1 2 3.4 x4\n", false},
+        {"CRLF line ends, form feeds and a NUL", "v 0 0 0\r\nv 1 0 0\fv 0 1 0\n" + std::string("\0f 1 2 3\n", 9),
+         false},
+        {"infinite and hexadecimal coordinates", "v inf 0 0\nv 0x1p0 0 0\nv 0 1 -infinity\nf 1 2 3\n", false},
+        {"material statements without v or f", "mtllib mesh.mtl\nusemtl red\n" + v3 + "f 1 2 3\n", false},
+        {"a byte-order mark", "\xEF\xBB\xBF" + v3 + "f 1 2 3\n", false},
+        {"an exponent without digits, which \"%f\" reads past", "v 0 0 1e+\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", false},
+        {"a number followed by a letter that ends it", "v 0 0 1x\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", false},
+        // Read otherwise, or refused, by the plain reader.
+        {"normals", v3 + "vn 0 0 1\nf 1 2 3\n", true},
+        {"texture coordinates", v3 + "vt 0 0\nf 1 2 3\n", true},
+        {"a material statement naming fur", "usemtl fur\n" + v3 + "f 1 2 3\n", true},
+        {"a group named with an f", "g leaf\n" + v3 + "f 1 2 3\n", true},
+        {"smoothing switched off", v3 + "s off\nf 1 2 3\n", true},
+        {"a comment with a v", "# vertices\n" + v3 + "f 1 2 3\n", true},
+        {"a comment with an f after a record", v3 + "f 1 2 3 # a face\n", true},
+        {"a quad", v4 + "f 1 2 4 3\n", true},
+        {"texture and normal indices", v3 + "f 1/1 2/2 3/3\n", true},
+        {"normal indices only", v3 + "f 1//1 2//1 3//1\n", true},
+        {"a relative index", v3 + "f -3 -2 -1\n", true},
+        {"a vertex after a face", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\n", true},
+        {"a line that begins with a stray number before a face", v4 + "f 1 2 3\n4 f 3 2 1\n", true},
+        {"a continued line inside a record", "v 0 0 \\\n0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", true},
+        {"a dropped number holding an f", "v 0 0 0 inf\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", true},
+        {"a partial infinity", "v 0 0 infin\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", true},
+        {"a hexadecimal prefix without digits", "v 0 0 0x\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ParseOutcome outcome = parseScene(meshScene(dir.write("mesh.obj", c.content)));
+        ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
+        EXPECT_EQ(meshOf(*outcome.scene)->isExtensionMesh(), c.extension);
+    }
+    const std::string plain = dir.write("plain.obj", v3 + "f 1 2 3\n");
+    const std::string takingMaterials = std::string(kMaterial) +
+                                        "Group { num_objects 1 MaterialIndex 0 TriangleMesh { obj_file " + plain +
+                                        " use_mtl } }";
+    const ParseOutcome outcome = parseScene(takingMaterials);
+    ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
+    EXPECT_TRUE(meshOf(*outcome.scene)->isExtensionMesh());
+}
