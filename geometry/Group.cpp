@@ -74,6 +74,13 @@ std::optional<BoundingBox> Group::boundedPartsBox() {
     return box;
 }
 
+bool Group::holdsExtensionMesh() const {
+    if (extensionMesh) return true;
+    for (const Object3D* member : members)
+        if (member->holdsExtensionMesh()) return true;
+    return false;
+}
+
 void Group::print() {
     std::cout << "--Group [" << maxN << "]--" << std::endl;
     for (int i = 0; i < getNumObjects(); ++i) {

@@ -50,6 +50,7 @@ public:
     // every other group.
     void markExtensionMesh() { extensionMesh = true; }
     bool isExtensionMesh() const { return extensionMesh; }
+    bool holdsExtensionMesh() const override;
 
 private:
     // The hierarchy, built on first use; null when the plain loop serves.

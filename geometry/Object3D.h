@@ -30,6 +30,9 @@ public:
         setBounds();
         return bounds;
     }
+    // Whether a mesh outside the plain OBJ subset (Group::isExtensionMesh)
+    // lies anywhere below the object, itself included.
+    virtual bool holdsExtensionMesh() const { return false; }
     // Writes a description ending with a newline to standard output.
     virtual void print() = 0;
 #ifdef RT_PREVIEW

@@ -16,6 +16,7 @@ public:
     // The axis-aligned box around the object's transformed box.
     void setBounds() override;
     std::optional<BoundingBox> boundedPartsBox() override;
+    bool holdsExtensionMesh() const override { return obj->holdsExtensionMesh(); }
     void print() override;
 #ifdef RT_PREVIEW
     void paint() override;

@@ -123,7 +123,8 @@ void printHelp(CommandForms forms) {
                     "                       renders it, at the same --size and --samples, to the same image\n"
                     "  --fit                fit the preview to the scene's size: the depth range and the\n"
                     "                       drag steps follow the box around its objects other than\n"
-                    "                       planes\n");
+                    "                       planes (always so for a scene holding a mesh beyond the plain\n"
+                    "                       OBJ subset, see the scene format)\n");
     std::printf("  --help               this text\n"
                 "  --version            the program's version\n\n"
                 "Options come before the names. An image is written as TGA, PNG or PPM by its name's\n"

@@ -11,6 +11,7 @@
 
 #include "base/check.h"
 #include "base/out_of_memory.h"
+#include "geometry/Group.h"
 #include "image/image.h"
 #include "preview/glCanvas.h"
 #include "programs/command_line.h"
@@ -94,7 +95,9 @@ int main(int argc, char** argv) {
     if (cameraOutName != nullptr) checkCameraSectionName(cameraOutName);
     GLCanvas* canvas = new GLCanvas();
     std::cout << "OPENGL RENDER PREVIEW" << std::endl;
-    canvas->initialize(scene, renderFunction, line.fit ? Framing::Fitted : Framing::Fixed);
+    // A mesh beyond the plain subset owes no fixed preview: it is fitted, like any scene with --fit.
+    const bool fitted = line.fit || scene->getGroup()->holdsExtensionMesh();
+    canvas->initialize(scene, renderFunction, fitted ? Framing::Fitted : Framing::Fixed);
     std::cout << "APPLICATION COMPLETE" << std::endl;
     return 0;
 }

@@ -68,6 +68,18 @@ const std::string kCentimetreScene = "PerspectiveCamera { center 0 100 800 direc
                                      kLook + "Group { num_objects 1 Transform { Scale { 100 100 100 }" + kObjects +
                                      "} }\n";
 
+// A mesh whose file has texture coordinates lies beyond the plain OBJ
+// subset, so its scene is fitted without being asked. A tetrahedron in the
+// sphere's box, seen the same way.
+const std::string kCentimetreMeshScene =
+    "PerspectiveCamera { center 0 100 800 direction 0 -0.1 -1 up 0 1 -0.1 angle 30 }\n" + kLook +
+    "Group { num_objects 2 MaterialIndex 3 Plane { normal 0 1 0 offset -100 }\n"
+    "        MaterialIndex 0 TriangleMesh { obj_file tetra.obj } }\n";
+const char* kTetrahedron =
+    "v -20 -100 0\nv 180 -100 0\nv 80 100 -100\nv 80 0 -200\n"
+    "vt 0 0\nvt 1 0\nvt 0 1\n"
+    "f 1/1 2/2 3/3\nf 1/1 3/3 4/2\nf 2/2 4/1 3/3\nf 1/1 4/3 2/2\n";
+
 struct Framed {
     const char* what;
     const std::string& scene;
@@ -78,14 +90,17 @@ struct Framed {
 TEST(StudioWindow, EachRenderIsTheLibrarysTraceFromTheCameraTheMouseMoved) {
     std::string why = xtest::StudioSession::unavailable();
     if (!why.empty()) FAIL() << why;
-    const Framed framings[] = {{"fixed", kScene, {}, false}, {"fitted", kCentimetreScene, {"--fit"}, true}};
+    const Framed framings[] = {{"fixed", kScene, {}, false},
+                               {"fitted", kCentimetreScene, {"--fit"}, true},
+                               {"holding a mesh beyond the plain subset", kCentimetreMeshScene, {}, true}};
     for (const Framed& framing : framings) {
         SCOPED_TRACE(framing.what);
         xtest::StudioSession studio;
         studio.write("scene2_bunny_mesh_5k.txt", framing.scene);
+        studio.write("tetra.obj", kTetrahedron);
         SceneParser reference(studio.path("scene2_bunny_mesh_5k.txt").c_str());
         Camera* camera = reference.getCamera();
-        // The sphere's box, scaled by 100: diagonal 200 sqrt 3, so 0.866 units per pixel.
+        // The sphere's box, scaled by 100 (and the tetrahedron's): diagonal 200 sqrt 3, so 0.866 units per pixel.
         const double step = framing.fitted ? std::sqrt(3.0) * 200 / 400 : 0.01;
         ASSERT_TRUE(studio.open(framing.arguments)) << studio.output() << studio.errors();
 

@@ -1,5 +1,7 @@
-// The box around a scene's bounded parts: every object but planes, carried
-// through transforms, with nothing at all for a tree of planes alone.
+// What the preview asks of a scene tree as a whole: the box around its
+// bounded parts (every object but planes, carried through transforms, with
+// nothing at all for a tree of planes alone), and whether a mesh beyond the
+// plain OBJ subset lies anywhere in it.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,35 @@ TEST(BoundedPartsBox, LeavesPlanesOutAndCarriesBoxesThroughTransforms) {
         if (!box) continue;
         expectEqual(box->getMin(), c.expected->getMin());
         expectEqual(box->getMax(), c.expected->getMax());
+    }
+}
+
+struct HoldsCase {
+    const char* what;
+    std::function<Object3D*(Tree&)> build;
+    bool holds;
+};
+
+TEST(HoldsExtensionMesh, FindsAMarkedMeshAtAnyDepthThroughTransforms) {
+    const auto marked = [](Tree& t) {
+        Group* mesh = t.group({t.make<Triangle>(Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, 1, 0), nullptr)});
+        mesh->markExtensionMesh();
+        return mesh;
+    };
+    const HoldsCase cases[] = {
+        {"a sphere", [](Tree& t) { return t.ball(); }, false},
+        {"a plain group", [](Tree& t) { return t.group({t.floor(), t.group({t.ball()})}); }, false},
+        {"the marked mesh itself", marked, true},
+        {"a marked mesh after others, two groups down",
+         [&](Tree& t) { return t.group({t.floor(), t.group({t.ball(), marked(t)})}); }, true},
+        {"a marked mesh under a transform",
+         [&](Tree& t) { return t.group({t.make<Transform>(Matrix::MakeScale(Vec3f(2, 2, 2)), marked(t))}); },
+         true},
+    };
+    for (const HoldsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree tree;
+        EXPECT_EQ(c.build(tree)->holdsExtensionMesh(), c.holds);
     }
 }
 
