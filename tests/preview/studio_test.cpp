@@ -141,15 +141,17 @@ TEST(StudioWindow, EachRenderIsTheLibrarysTraceFromTheCameraTheMouseMoved) {
 }
 
 // `r` with --size, --samples and --output: the library's trace of the view
-// at that size and those samples, written where --output says. A write that
-// fails later is one line, and the window stays open for the next try.
+// at that size and those samples, written where --output says (and its
+// camera where --camera-out says). A write that fails later is one line a
+// file, and the window stays open for the next try.
 TEST(StudioWindow, TheRenderTakesTheSizeTheSamplesAndTheOutputName) {
     std::string why = xtest::StudioSession::unavailable();
     if (!why.empty()) FAIL() << why;
     xtest::StudioSession studio;
     studio.write("scene2_bunny_mesh_5k.txt", kScene);
     std::filesystem::create_directory(studio.path("renders"));
-    ASSERT_TRUE(studio.open({"--size", "64x40", "--samples", "4", "--output", "renders/view.png"}))
+    ASSERT_TRUE(studio.open(
+        {"--size", "64x40", "--samples", "4", "--output", "renders/view.png", "--camera-out", "renders/view.txt"}))
         << studio.output() << studio.errors();
     ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
     EXPECT_FALSE(std::filesystem::exists(studio.path("rendering.tga")));
@@ -172,20 +174,25 @@ TEST(StudioWindow, TheRenderTakesTheSizeTheSamplesAndTheOutputName) {
                 differing++;
         }
     EXPECT_EQ(differing, 0);
+    EXPECT_EQ(xtest::readFile(studio.path("renders/view.txt")).rfind("PerspectiveCamera {\n", 0), 0u);
 
     std::filesystem::remove_all(studio.path("renders"));
     ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
     EXPECT_EQ(studio.waitForExit(0.5), -1) << "the window closed after a failed write";
-    int lines = 0;
-    for (size_t at = studio.errors().find("renders/view.png"); at != std::string::npos;
-         at = studio.errors().find("renders/view.png", at + 1))
-        lines++;
-    EXPECT_EQ(lines, 1) << studio.errors();
+    for (const char* name : {"renders/view.png", "renders/view.txt"}) {
+        int lines = 0;
+        for (size_t at = studio.errors().find(name); at != std::string::npos; at = studio.errors().find(name, at + 1))
+            lines++;
+        EXPECT_EQ(lines, 1) << studio.errors();
+    }
+    EXPECT_NE(studio.errors().find("renders/view.txt: cannot write the camera in folder"), std::string::npos)
+        << studio.errors();
     EXPECT_EQ(studio.errors().find("Check `"), std::string::npos) << studio.errors();
 
     std::filesystem::create_directory(studio.path("renders"));
     ASSERT_TRUE(studio.render()) << studio.output() << studio.errors();
     EXPECT_TRUE(test_support::decodePNG(studio.path("renders/view.png")).ok);
+    EXPECT_EQ(xtest::readFile(studio.path("renders/view.txt")).rfind("PerspectiveCamera {\n", 0), 0u);
 }
 
 }  // namespace
