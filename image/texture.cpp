@@ -1,5 +1,6 @@
 #include "image/texture.h"
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -31,9 +32,12 @@ Between between(float coordinate, int size) {
 
 Vec3f mix(const Vec3f& a, const Vec3f& b, float t) { return a * (1 - t) + b * t; }
 
+std::atomic<std::uint64_t> nextSerial{1};
+
 }  // namespace
 
-Texture::Texture(int width, int height, std::vector<unsigned char> rgb) : w(width), h(height), bytes(std::move(rgb)) {
+Texture::Texture(int width, int height, std::vector<unsigned char> rgb)
+    : w(width), h(height), bytes(std::move(rgb)), serialNumber(nextSerial++) {
     CHECK(w > 0 && h > 0);
     CHECK(bytes.size() == std::size_t(w) * std::size_t(h) * 3);
 }

@@ -30,8 +30,8 @@ float clampedShininess(float exponent) {
 // repeated in both directions like the traced lookup, and filtered
 // linearly between texels and between levels.
 GLuint textureObject(const Texture& texture) {
-    static std::unordered_map<const Texture*, GLuint> made;
-    const auto found = made.find(&texture);
+    static std::unordered_map<std::uint64_t, GLuint> made;  // by serial
+    const auto found = made.find(texture.serial());
     if (found != made.end()) return found->second;
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -45,7 +45,7 @@ GLuint textureObject(const Texture& texture) {
     // The image's bottom row first, as OpenGL takes it for t = 0.
     gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, texture.width(), texture.height(), GL_RGB, GL_UNSIGNED_BYTE,
                       texture.rgbBytes());
-    made.emplace(&texture, name);
+    made.emplace(texture.serial(), name);
     return name;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "image/texture.h"
 #include "tests/support/vec3f_expect.h"
@@ -74,6 +76,21 @@ TEST(Texture, HugeCoordinatesStayInsideTheTexture) {
     const Texture texture = quadrants();
     const Vec3f c = texture.sample(1e30f, -1e30f);
     EXPECT_TRUE(std::isfinite(c.x()) && c.x() >= 0 && c.x() <= 1);
+}
+
+// Textures made one after another never share a serial, even where the
+// later one takes the earlier one's place in memory; a copy, which holds the
+// same texels, keeps the serial.
+TEST(Texture, EveryTextureMadeHasASerialOfItsOwn) {
+    std::vector<std::uint64_t> serials;
+    for (int i = 0; i < 3; ++i)
+        serials.push_back(std::make_unique<Texture>(1, 1, std::vector<unsigned char>{1, 2, 3})->serial());
+    EXPECT_NE(serials[0], serials[1]);
+    EXPECT_NE(serials[1], serials[2]);
+    EXPECT_NE(serials[0], serials[2]);
+    const Texture texture = quadrants();
+    const Texture copy = texture;
+    EXPECT_EQ(copy.serial(), texture.serial());
 }
 
 }  // namespace

@@ -129,4 +129,22 @@ TEST_F(TexturedPaint, PlainFacesAndPlainMaterialsStayUntextured) {
     }
 }
 
+// The preview keeps one OpenGL copy per texture for the run; a texture made
+// after an earlier one is gone, perhaps at the same address, is drawn with
+// its own texels.
+TEST_F(TexturedPaint, EachTextureIsDrawnWithItsOwnTexelsAlsoWhereAnEarlierOneStood) {
+    const Vec3f colours[3] = {Vec3f(255, 0, 0), Vec3f(0, 255, 0), Vec3f(0, 0, 255)};
+    for (const Vec3f& colour : colours) {
+        std::vector<unsigned char> rgb;
+        for (int texel = 0; texel < 4; ++texel)
+            rgb.insert(rgb.end(), {(unsigned char)colour.x(), (unsigned char)colour.y(), (unsigned char)colour.z()});
+        auto plain = std::make_shared<const Texture>(2, 2, rgb);
+        TexturedPhongMaterial material(plain, Vec3f(1, 1, 1), Vec3f(0, 0, 0), 1, Vec3f(), Vec3f(), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Square square(&material, true);
+        square.paint();
+        gltest::expectNear(drawnAt(0.5f, 0.5f), colour, 2, "drawn");
+    }
+}
+
 }  // namespace
