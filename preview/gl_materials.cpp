@@ -2,10 +2,8 @@
 // with its texture.
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
-#include <unordered_map>
-
+#include "preview/gl_textures.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"
 #include "shading/TexturedPhongMaterial.h"
@@ -25,30 +23,6 @@ float clampedShininess(float exponent) {
     return shininess;
 }
 
-// The OpenGL texture of a decoded image, made on its first use and kept for
-// the rest of the run (several materials may share one image). Mip-mapped,
-// repeated in both directions like the traced lookup, and filtered
-// linearly between texels and between levels.
-GLuint textureObject(const Texture& texture) {
-    static std::unordered_map<std::uint64_t, GLuint> made;  // by serial
-    const auto found = made.find(texture.serial());
-    if (found != made.end()) return found->second;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    // Rows of three bytes are not padded to four.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The image's bottom row first, as OpenGL takes it for t = 0.
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, texture.width(), texture.height(), GL_RGB, GL_UNSIGNED_BYTE,
-                      texture.rgbBytes());
-    made.emplace(texture.serial(), name);
-    return name;
-}
-
 }  // namespace
 
 // Texturing is off for a material without a texture.
@@ -63,7 +37,7 @@ void PhongMaterial::glSetMaterial() const {
 // is; the highlight is added after, so the texture does not darken it.
 void TexturedPhongMaterial::glSetMaterial() const {
     PhongMaterial::glSetMaterial();
-    glBindTexture(GL_TEXTURE_2D, textureObject(*texture));
+    glBindTexture(GL_TEXTURE_2D, colourTexture(*texture));
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     glEnable(GL_TEXTURE_2D);
