@@ -1,8 +1,9 @@
-# Thin wrappers over CMake; see README.md. Every target first has
-# tools/setup.sh check (as root: install) the system packages it needs.
+# Thin wrappers over CMake; see README.md. Every target but `install` first
+# has tools/setup.sh check (as root: install) the system packages it needs.
 BUILD := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SETUP := tools/setup.sh
+PREFIX ?= /usr/local
 
 # A fresh build folder is configured without the tests, which need
 # GoogleTest; `make test` switches them on, and they stay on.
@@ -10,14 +11,16 @@ CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 GENERATED := test -f $(BUILD)/CMakeCache.txt && { test -f $(BUILD)/Makefile || test -f $(BUILD)/build.ninja; }
 TESTS_ON := grep -qs '^RT_BUILD_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt && test -f $(BUILD)/CTestTestfile.cmake
 
-.PHONY: all configure configure-tests test demo bench fuzz clean
+CONFIGURE_ONCE := $(GENERATED) || $(CONFIGURE) -DRT_BUILD_TESTS=OFF
+
+.PHONY: all configure configure-tests test demo install bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure:
 	@$(SETUP)
-	@$(GENERATED) || $(CONFIGURE) -DRT_BUILD_TESTS=OFF
+	@$(CONFIGURE_ONCE)
 
 # A configure that fails (GoogleTest not found) switches the tests off again,
 # so that the folder still builds the programs.
@@ -35,6 +38,13 @@ test: configure-tests
 
 demo: all
 	tools/demo.sh $(BUILD)
+
+# Installs the programs, their manual pages, the docs and the examples under
+# PREFIX, building what is not built yet; it installs no system packages.
+install:
+	@$(CONFIGURE_ONCE)
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: configure
 	@$(SETUP) bench

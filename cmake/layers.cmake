@@ -6,20 +6,7 @@
 # test layer_includes (cmake/check_layers.cmake) reads every source file
 # against them.
 #
-#   base       checks, the stage table, files, threads
-#   math       vectors, matrices
-#   image      the image buffer and its files, textures
-#   ifs        chaosplot's iterated function system
-#   stats      the statistics counters and the per-worker render context
-#   ray        the ray and the record of its hit, which cameras make, objects
-#              fill and materials shade
-#   shading    materials (a textured one among them) and lights
-#   geometry   the objects; those built from a colour make their own material
-#   camera     the cameras
-#   accel      the grid and its walk
-#   scene      the scene and mesh readers
-#   preview    every OpenGL drawing operation (studio only)
-#   programs   the ray tracer, the render loop, the drivers, the programs
+# What each folder holds is mapped in docs/architecture.md.
 set(RT_LAYERS base math image ifs stats ray shading geometry camera accel scene preview programs)
 set(RT_ALLOWED_base)
 set(RT_ALLOWED_math base)

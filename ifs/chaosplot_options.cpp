@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/check.h"
+#include "base/whole_number.h"
 #include "image/image.h"
 
 namespace {
@@ -28,6 +29,11 @@ const char kUsage[] =
     "  -iters <count>          how many times each point moves (default 10)\n"
     "  --help                  this text\n"
     "  --version               the version\n"
+    "\n"
+    "The same options in GNU style, \"--name value\" or \"--name=value\":\n"
+    "  --input <file>, --output <name.tga>, --size <side> or <width>x<height>,\n"
+    "  --points <count>, --iters <count>; their numbers must be whole numbers\n"
+    "  written with digits only. Whichever form of an option comes last counts.\n"
     "\n"
     "The work is shared among every CPU the program may use; RT_THREADS=<n> sets\n"
     "how many threads. The picture is the same for any number.\n";
@@ -75,11 +81,76 @@ int intArgument(int argc, char** argv, int& i, Option option) {
     return static_cast<int>(value);
 }
 
+// A GNU-style number: digits only, from `least` to `most`; anything else is
+// refused at its argument.
+long wholeArgument(const char* text, int at, long least, long most, const char* option) {
+    long long value = 0;
+    const bool whole = readWhole(text, std::strlen(text), most, value) && value >= least && value <= most;
+    CHECK_INPUT(whole, check::Argument{at},
+                std::string(option) + " takes a whole number from " + std::to_string(least) + " to " +
+                    std::to_string(most) + ", not " + quoted(text));
+    return static_cast<long>(value);
+}
+
+// "--size W" (W x W) or "--size WxH", each side from 1 to 65535.
+void readSize(const char* text, int at, ChaosplotOptions& options) {
+    long long width = 0, height = 0;
+    const bool sizeIsWholeSides =
+        readSides(text, 65535, width, height) && width >= 1 && width <= 65535 && height >= 1 && height <= 65535;
+    CHECK_INPUT(sizeIsWholeSides, check::Argument{at},
+                "--size takes W or WxH, each side a whole number from 1 to 65535, not " + quoted(text));
+    options.width = static_cast<int>(width);
+    options.height = static_cast<int>(height);
+    options.widthArgument = options.heightArgument = at;
+}
+
+enum class LongOption { Input, Output, Size, Points, Iters };
+
+const struct {
+    const char* name;
+    LongOption which;
+    const char* needs;
+} kLongOptions[] = {
+    {"--input", LongOption::Input, "a description file"}, {"--output", LongOption::Output, "an image name"},
+    {"--size", LongOption::Size, "a size"},               {"--points", LongOption::Points, "a count"},
+    {"--iters", LongOption::Iters, "a count"},
+};
+
+// Reads the GNU-style option at position i ("--name value" or
+// "--name=value"), leaving i at its last argument; false for any other word.
+bool readLongOption(int argc, char** argv, int& i, ChaosplotOptions& options) {
+    for (const auto& option : kLongOptions) {
+        const std::size_t length = std::strlen(option.name);
+        const char* word = argv[i];
+        if (std::strncmp(word, option.name, length) != 0 || (word[length] != '\0' && word[length] != '=')) continue;
+        const char* value =
+            word[length] == '=' ? word + length + 1 : nextArgument(argc, argv, i, Option{i, option.needs});
+        switch (option.which) {
+            case LongOption::Input: options.input = value; break;
+            case LongOption::Output:
+                options.output = value;
+                options.outputArgument = i;
+                break;
+            case LongOption::Size: readSize(value, i, options); break;
+            case LongOption::Points:
+                options.points = wholeArgument(value, i, 0, MAX_POINTS, option.name);
+                options.pointsArgument = i;
+                break;
+            case LongOption::Iters:
+                options.iters = static_cast<int>(wholeArgument(value, i, 0, INT_MAX, option.name));
+                break;
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ChaosplotOptions parseOptions(int argc, char** argv) {
     ChaosplotOptions options;
     for (int i = 1; i < argc; i++) {
+        if (readLongOption(argc, argv, i, options)) continue;
         const int at = i;
         if (!std::strcmp(argv[i], "-input")) {
             options.input = nextArgument(argc, argv, i, Option{at, "a description file"});

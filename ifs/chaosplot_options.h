@@ -4,10 +4,14 @@
 //   chaosplot -input <file> -output <name.tga> [-size <w> <h>] [-points <n>] [-iters <n>]
 //   chaosplot --help | --version
 //
-// Options are read left to right; one given twice takes its last value.
+// and the same in GNU style, "--name value" or "--name=value": --input,
+// --output, --size W or WxH, --points, --iters. Options are read left to
+// right; one given twice, in either form, takes its last value.
 // Numbers are read as atoi / atol read them, so text that is not a number
 // gives 0; such text gets a warning on standard error, and a number outside
-// its type (int, or long for the point count) is refused. A mistake names
+// its type (int, or long for the point count) is refused. The GNU-style
+// forms take only whole numbers written with digits, in the option's range,
+// and refuse any other text. A mistake names
 // the argument ("chaosplot: argument <n>: ...") before the check report.
 
 struct ChaosplotOptions {

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 #include "base/check.h"
 #include "base/source_position.h"
@@ -107,30 +109,61 @@ void runBatch(const char* listFile, const DriverConfig& config) {
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
 }
 
-void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& programConfig) {
-    DriverConfig config = programConfig;
-    config.checksFirst = line.checkFirst;
-    if (line.sceneFile == nullptr) {
-        runBatch(line.listFile != nullptr ? line.listFile : fixedList, config);
-        return;
-    }
+namespace {
+
+// One scene into one image, both named on the command line (the image at
+// argument imageArgument, or derived from the scene's name there).
+void runScene(const char* sceneFile, const char* imageFile, int sceneArgument, int imageArgument,
+              const DriverConfig& config) {
     // One entry is looked at by its own render at once; checking first
     // keeps even its RENDERING line from a run that cannot succeed.
     const bool included = config.shard.includes(0);
     if (included && config.checksFirst) {
-        const EntryToCheck entry{line.sceneFile, line.imageFile, {{}, line.sceneArgument}, {{}, line.imageArgument}};
+        const EntryToCheck entry{sceneFile, imageFile, {{}, sceneArgument}, {{}, imageArgument}};
         if (checkEntries({entry}, config.stage, config.picture, true) > 0) check::stop(1);
     }
     if (config.startLine != nullptr) std::cout << config.startLine << std::endl;
-    if (included) renderEntry(line.sceneFile, line.imageFile, SourcePosition{}, config);
+    if (included) renderEntry(sceneFile, imageFile, SourcePosition{}, config);
     if (config.endLine != nullptr) std::cout << config.endLine << std::endl;
+}
+
+// Whether the file `name` reads as a scene rather than a list; false for
+// one that cannot be opened, whose reading as a list then says why.
+bool readsAsSceneFile(const char* name) {
+    const OpenedInput opened = tryOpenInput(name, ".txt", "list");
+    return opened.file && readsAsScene(readAllText(opened.file.get()));
+}
+
+}  // namespace
+
+void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& programConfig) {
+    DriverConfig config = programConfig;
+    config.checksFirst = line.checkFirst;
+    if (line.sceneFile != nullptr) {
+        runScene(line.sceneFile, line.imageFile, line.sceneArgument, line.imageArgument, config);
+        return;
+    }
+    if (line.listFile == nullptr) {
+        runBatch(fixedList, config);
+        return;
+    }
+    if (readsAsSceneFile(line.listFile)) {
+        const std::string scene = line.listFile;
+        const std::string image = scene.substr(0, scene.size() - std::strlen(".txt")) + ".png";
+        runScene(line.listFile, image.c_str(), line.listArgument, line.listArgument, config);
+        return;
+    }
+    const std::string program = check::programName();
+    config.emptyListHint = "; to render one scene, name it alone (" + program + " scene.txt) or with its image (" +
+                           program + " scene.txt image.png)";
+    runBatch(line.listFile, config);
 }
 
 void renderAll(const char* filename, const DriverConfig& config) {
     CHECK(filename != NULL);
     const OwnedFile file = openInput(filename, ".txt", "list");
     lookOver(filename, file.get(), config);
-    BatchList list(filename, file.get());
+    BatchList list(filename, file.get(), config.emptyListHint);
     BatchList::Entry entry;
     for (long long position = 0; list.next(entry);)
         if (config.shard.includes(position++))

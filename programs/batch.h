@@ -5,6 +5,7 @@
 // statistics) and from the program's DriverConfig.
 
 #include <memory>
+#include <string>
 
 #include "accel/Grid.h"
 #include "base/stage.h"
@@ -29,6 +30,7 @@ struct DriverConfig {
     RenderLoopSettings loop;                 // threads and progress line of every image
     Shard shard;                             // which of the list's entries this run renders
     bool checksFirst = false;                // every scene read and every image name looked at first
+    std::string emptyListHint;               // added to the line of a list without entries
 };
 
 // A program's whole run: its start line, renderAll(listFile), its end line.
@@ -36,7 +38,9 @@ void runBatch(const char* listFile, const DriverConfig& config);
 
 // A batch program's run for its command line: runBatch on the list named
 // there or else on fixedList; for a scene and an image named there, the run
-// a list of that one entry would give.
+// a list of that one entry would give. A file named alone that reads as a
+// scene (readsAsScene) is rendered so into its name with ".png" for ".txt";
+// a named list without entries says how to name a scene.
 void runBatch(const CommandLine& line, const char* fixedList, const DriverConfig& config);
 
 // Renders every entry of the list file `filename` that the config's shard

@@ -96,6 +96,8 @@ void printHelp(CommandForms forms) {
         case CommandForms::Batch:
             std::printf("  list.txt             render every \"RENDER scene.txt image.tga\" entry of this list\n"
                         "                       instead of the fixed one\n"
+                        "  scene.txt            a file without \"RENDER\" that starts with a scene section:\n"
+                        "                       render it into scene.png\n"
                         "  scene.txt image.tga  render one scene, as a list of that one entry would\n"
                         "  --check-first        read every entry's scene and look at its image name first;\n"
                         "                       any problem ends the run before the first render\n");
@@ -211,6 +213,7 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
     } else if (names == 1) {
         if (forms == CommandForms::Single) refuse(nameAt[0], "a scene needs an image name after it", forms);
         line.listFile = named(argv, nameAt[0], ".txt", "a list", forms);
+        line.listArgument = nameAt[0];
     }
     return line;
 }

@@ -2,7 +2,8 @@
 // The ray casters' optional command line. With no arguments a program reads
 // its fixed file names; otherwise it may be given options, other names, or
 // be asked for its usage or version:
-//   <program> [options] [list.txt]            shapes, lumen, voxel: another batch list
+//   <program> [options] [list.txt]            shapes, lumen, voxel: another batch list, or
+//                                             a scene named alone (see runBatch)
 //   <program> [options] scene.txt image.tga   shapes, lumen, voxel, silhouette: one scene
 //   <program> --check-first ...               shapes, lumen, voxel: every entry read and
 //                                             its image name looked at before the first render
@@ -30,7 +31,8 @@ enum class CommandForms {
 };
 
 struct CommandLine {
-    const char* listFile = nullptr;    // set for a list argument
+    const char* listFile = nullptr;    // set for a list argument, or a scene named alone
+    int listArgument = 0;              // its argument position
     const char* sceneFile = nullptr;   // set for a scene argument
     const char* imageFile = nullptr;   // set with sceneFile where the form has an image
     int sceneArgument = 0;             // the argument positions of sceneFile and imageFile

@@ -2,23 +2,10 @@
 
 #include <cstring>
 
+#include "base/whole_number.h"
 #include "camera/image_plane.h"
 
 namespace {
-
-// The `length` characters at `text` as a whole number: digits only, no
-// leading zero (0 alone is a number), read up to a value past `limit`;
-// false for anything else.
-bool readWhole(const char* text, std::size_t length, long long limit, long long& value) {
-    if (length == 0 || (text[0] == '0' && length > 1)) return false;
-    long long n = 0;
-    for (std::size_t i = 0; i < length; i++) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        if (n <= limit) n = n * 10 + (text[i] - '0');
-    }
-    value = n;
-    return true;
-}
 
 bool isSide(long long value) { return value >= MIN_IMAGE_SIDE && value <= MAX_IMAGE_SIDE; }
 
@@ -27,15 +14,8 @@ std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
 }  // namespace
 
 std::string readImageSize(const char* text, ImageSize& size) {
-    const char* x = std::strchr(text, 'x');
-    const std::size_t widthLength = x != nullptr ? std::size_t(x - text) : std::strlen(text);
     long long width = 0, height = 0;
-    bool whole = readWhole(text, widthLength, MAX_IMAGE_SIDE, width);
-    if (x == nullptr)
-        height = width;
-    else
-        whole = whole && readWhole(x + 1, std::strlen(x + 1), MAX_IMAGE_SIDE, height);
-    if (!whole || !isSide(width) || !isSide(height))
+    if (!readSides(text, MAX_IMAGE_SIDE, width, height) || !isSide(width) || !isSide(height))
         return "--size must be W or WxH, each side a whole number from " + std::to_string(MIN_IMAGE_SIDE) + " to " +
                std::to_string(MAX_IMAGE_SIDE) + ", not " + quoted(text);
     if (width * height > MAX_IMAGE_PIXELS)

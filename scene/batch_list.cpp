@@ -1,6 +1,8 @@
 #include "scene/batch_list.h"
 
 #include <cctype>
+#include <utility>
+
 #include <strings.h>
 
 namespace {
@@ -14,7 +16,8 @@ std::string placeText(const SourcePosition& at) { return std::to_string(at.line)
 
 }  // namespace
 
-BatchList::BatchList(const char* listName, FILE* file) : name(listName), text(readAllText(file)), lines(text) {}
+BatchList::BatchList(const char* listName, FILE* file, std::string whenEmpty)
+    : name(listName), whenEmpty(std::move(whenEmpty)), text(readAllText(file)), lines(text) {}
 
 bool BatchList::readWord(std::string& word, SourcePosition& at) {
     while (pos < text.size() && isSpace(text[pos])) ++pos;
@@ -49,5 +52,31 @@ bool BatchList::next(Entry& entry) {
 void BatchList::reportNoEntry() {
     std::string what = "nothing rendered: the list holds no \"RENDER\" word";
     if (!caseMismatch.empty()) what += " (words are compared in their letter case; found " + caseMismatch + ")";
+    what += whenEmpty;
     check::inputError(SourcePosition{name.c_str()}, what);
+}
+
+bool readsAsScene(const std::string& text) {
+    std::size_t pos = 0;
+    while (true) {
+        while (pos < text.size() && isSpace(text[pos])) ++pos;
+        if (pos == text.size() || text[pos] != '#') break;
+        pos = text.find('\n', pos);
+        if (pos == std::string::npos) return false;
+    }
+    std::size_t end = pos;
+    while (end < text.size() && !isSpace(text[end])) ++end;
+    const std::string first = text.substr(pos, end - pos);
+    bool startsASection = false;
+    const char* const sections[] = {"OrthographicCamera", "PerspectiveCamera", "Lights",
+                                    "Background",         "Materials",         "Group"};
+    for (const char* keyword : sections)
+        startsASection = startsASection || first == keyword;
+    if (!startsASection) return false;
+    for (std::size_t at = text.find("RENDER"); at != std::string::npos; at = text.find("RENDER", at + 1)) {
+        const bool wordStarts = at == 0 || isSpace(text[at - 1]);
+        const bool wordEnds = at + 6 == text.size() || isSpace(text[at + 6]);
+        if (wordStarts && wordEnds) return false;
+    }
+    return true;
 }

@@ -22,8 +22,9 @@ public:
     };
 
     // Reads the list `name` from `file` (opened by the caller, who closes it)
-    // to its end; a UTF-8 byte-order mark at its start is skipped.
-    BatchList(const char* name, FILE* file);
+    // to its end; a UTF-8 byte-order mark at its start is skipped. `whenEmpty`
+    // is added to the line that says the list holds no entry.
+    BatchList(const char* name, FILE* file, std::string whenEmpty = "");
     BatchList(const BatchList&) = delete;
     BatchList& operator=(const BatchList&) = delete;
 
@@ -39,6 +40,7 @@ private:
     void reportNoEntry();
 
     std::string name;
+    std::string whenEmpty;
     std::string text;
     LineIndex lines;
     std::size_t pos = 0;
@@ -46,3 +48,9 @@ private:
     bool reportedEnd = false;
     std::string caseMismatch;  // a word that is "RENDER" in other letter case, with its place
 };
+
+// Whether the text of a file named where a list may stand is a scene
+// instead: it holds no "RENDER" word, and its first word after the scene
+// language's comments starts a top-level section (a camera, "Lights",
+// "Background", "Materials" or "Group").
+bool readsAsScene(const std::string& text);

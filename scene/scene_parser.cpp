@@ -88,13 +88,31 @@ struct CameraFrame {
     Vec3f center, direction, up;
 };
 
+// The viewing direction after the centre: "direction <v>", or "lookAt <p>"
+// for the direction from the centre towards the point p.
+Vec3f readViewDirection(SceneLexer& in, const Vec3f& center, const check::Site& site) {
+    char token[MAX_PARSER_TOKEN_LENGTH];
+    in.getToken(token);
+    if (!strcmp(token, "lookAt")) {
+        const SourcePosition lookAt = in.tokenAt();
+        const Vec3f target = in.readVec3f();
+        const bool targetIsNotTheCenter =
+            target.x() != center.x() || target.y() != center.y() || target.z() != center.z();
+        CHECK_INPUT(targetIsNotTheCenter, lookAt, "lookAt names the camera's own center: it gives no direction");
+        return target - center;
+    }
+    if (strcmp(token, "direction") != 0)
+        check::failInput(in.tokenAt(), in.expected("\"direction\" or \"lookAt\"", token),
+                         "!strcmp(token, \"direction\")", site);
+    return in.readVec3f();
+}
+
 CameraFrame readCameraFrame(SceneLexer& in, const check::Site& site = check::Site::here()) {
     CameraFrame frame;
     in.expectToken("{", site);
     in.expectToken("center", site);
     frame.center = in.readVec3f();
-    in.expectToken("direction", site);
-    frame.direction = in.readVec3f();
+    frame.direction = readViewDirection(in, frame.center, site);
     in.expectToken("up", site);
     frame.up = in.readVec3f();
     return frame;

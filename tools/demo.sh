@@ -10,7 +10,8 @@ bin=$(cd "$build/bin" && pwd)
 demo="$build/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
-cp -R "$root/examples/." "$demo/"
+# Copies keep their times, so that only what the programs write is newer than the folder.
+cp -R -p "$root/examples/." "$demo/"
 status=0
 for dir in "$demo"/*/; do
   program=$(basename "$dir")

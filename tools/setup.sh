@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Makes sure the system packages a build needs are installed, before anything
-# is built; `make`, `make demo`, `make test`, `make bench` and .ci/run call it.
+# is built; `make`, `make demo`, `make test`, `make bench` and .ci/run call it
+# (`make install` does not: it installs what was built).
 #
 #   tools/setup.sh            what the programs and `make demo` need
 #   tools/setup.sh tests      also GoogleTest, for `make test`
 #   tools/setup.sh bench      also Google Benchmark and the speed anchor's kernel, for `make bench`
 #
 # Packages are Debian's, checked with dpkg-query. Run as root (as in CI and in
-# a fresh container) it installs the missing ones with apt-get; run as anyone
-# else it prints the apt-get command that would, and fails, so that nothing is
-# built half-way. RT_SKIP_SETUP=1 skips the check, for a system whose
+# a fresh container) it installs the missing ones with apt-get, saying first
+# in one line which; run as anyone else it prints the apt-get command that
+# would, and fails, so that nothing is built half-way. RT_SKIP_SETUP=1 skips the check, for a system whose
 # libraries come from elsewhere.
 set -euo pipefail
 
@@ -62,7 +63,16 @@ if [ "$uid" != 0 ]; then
   exit 1
 fi
 
-echo "tools/setup.sh: installing ${missing[*]}"
+# One line says what is installed before anything is; apt-get's and dpkg's
+# own lines go to a log that is shown only when they fail, so that the line
+# stays in view above the build's.
+echo "tools/setup.sh: as root, installing the missing Debian packages with apt-get: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log=$(mktemp "${TMPDIR:-/tmp}/setup.XXXXXX")
+if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } > "$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  echo "tools/setup.sh: apt-get failed (its output is above); nothing was built" >&2
+  exit 1
+fi
+rm -f "$log"

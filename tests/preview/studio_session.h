@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "tests/preview/x_session.h"
 
@@ -13,16 +14,19 @@ namespace xtest {
 
 class StudioSession {
 public:
-    // "" when studio can be run under Xvfb here, otherwise why not.
-    static std::string unavailable() {
-        if (access(program().c_str(), X_OK) != 0)
+    static std::string builtProgram() { return std::string(RT_BIN_DIR) + "/studio"; }
+
+    // "" when the studio `program` can be run under Xvfb here, otherwise why not.
+    static std::string unavailable(const std::string& program = builtProgram()) {
+        if (access(program.c_str(), X_OK) != 0)
             return "studio was not built: OpenGL or GLUT was not found (Debian packages freeglut3-dev and "
                    "libglu1-mesa-dev, which tools/setup.sh installs as root)";
         if (!Xvfb::shared()) return Xvfb::reason();
         return WindowDriver::missingReason();
     }
 
-    StudioSession() {
+    // `program`: the studio to run, by default the one just built.
+    explicit StudioSession(std::string program = builtProgram()) : program(std::move(program)) {
         char pattern[] = "/tmp/rt_studio_XXXXXX";
         dir = mkdtemp(pattern);
     }
@@ -37,7 +41,7 @@ public:
 
     // Starts studio with these arguments.
     void start(const std::vector<std::string>& arguments = {}) {
-        std::vector<std::string> argv{program()};
+        std::vector<std::string> argv{program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         process = std::make_unique<Child>(argv, dir, path("stdout.txt"), path("stderr.txt"));
     }
@@ -62,7 +66,6 @@ public:
 private:
     static constexpr const char* kDone = "   ...done.\n";
 
-    static std::string program() { return std::string(RT_BIN_DIR) + "/studio"; }
 
     static size_t count(const std::string& text, const std::string& line) {
         size_t n = 0;
@@ -70,6 +73,7 @@ private:
         return n;
     }
 
+    std::string program;
     std::string dir;
     std::unique_ptr<Child> process;
 };

@@ -85,6 +85,41 @@ TEST_F(Chaosplot, SizeIsWidthThenHeightAndTheLastOfARepeatedOptionCounts) {
     EXPECT_EQ(files(), (std::vector<std::string>{"centre.txt", "none.txt", "out.tga", "short.txt", "triangle.txt"}));
 }
 
+// Each GNU-style command line draws the picture of its one-dash twin, byte
+// for byte; across the two forms the last value of an option counts.
+TEST_F(Chaosplot, GnuStyleOptionsDrawWhatTheirOneDashFormsDraw) {
+    const struct {
+        std::vector<std::string> gnu;
+        std::vector<std::string> plain;
+    } cases[] = {
+        {{"--input", "triangle.txt", "--output", "gnu.tga", "--size", "30x20", "--points", "500", "--iters", "3"},
+         {"-input", "triangle.txt", "-output", "plain.tga", "-size", "30", "20", "-points", "500", "-iters", "3"}},
+        {{"--input=triangle.txt", "--output=gnu.tga", "--size=40", "--points=0"},
+         {"-input", "triangle.txt", "-output", "plain.tga", "-size", "40", "40", "-points", "0"}},
+        {{"--size", "7", "-size", "30", "20", "--points", "9", "-points", "300", "--input", "none.txt", "-input",
+          "triangle.txt", "--output", "gnu.tga"},
+         {"-input", "triangle.txt", "-output", "plain.tga", "-size", "30", "20", "-points", "300"}},
+        {{"-size", "30", "20", "--size", "16x9", "-points", "300", "--points", "20", "-iters", "1", "--iters", "0",
+          "-input", "triangle.txt", "--output", "gnu.tga"},
+         {"-input", "triangle.txt", "-output", "plain.tga", "-size", "16", "9", "-points", "20", "-iters", "0"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(c.plain).status, 0);
+        const Outcome gnu = run(c.gnu);
+        EXPECT_EQ(gnu.status, 0) << gnu.err;
+        EXPECT_EQ(gnu.err, "");
+        const std::string picture = contentsOf(directory / "gnu.tga");
+        EXPECT_FALSE(picture.empty());
+        EXPECT_EQ(picture, contentsOf(directory / "plain.tga")) << c.gnu[c.gnu.size() - 1];
+    }
+    // A GNU-style size is width x height, as the one-dash form's two numbers.
+    ASSERT_EQ(run({"--input", "centre.txt", "--output", "wide.tga", "--size", "300x200", "--iters", "1"}).status, 0);
+    auto wide = image("wide.tga");
+    EXPECT_EQ(wide->Width(), 300);
+    EXPECT_EQ(wide->Height(), 200);
+    EXPECT_EQ(whitePixels(*wide), (Pixels{{150, 100}}));
+}
+
 TEST_F(Chaosplot, NoIterationsPlotTheUnseededStartingPoints) {
     Outcome r = run({"-input", "triangle.txt", "-output", "out.tga", "-iters", "0", "-points", "1000"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -163,6 +198,31 @@ TEST_F(Chaosplot, RefusedCommandLinesAndDescriptionsWriteNothing) {
         {{"-input", "centre.txt", "-output", "out.tga", "-points", "99999999999999999999"},
          "chaosplot: argument 6: too many points: 9223372036854775807, at most 268435456", "options.points <= MAX_POINTS",
          ""},
+        // The GNU-style forms read no number as atoi would.
+        {{"--input", "centre.txt", "--output", "out.tga", "--points", "1e6"},
+         "chaosplot: argument 6: --points takes a whole number from 0 to 268435456, not \"1e6\"", "whole", ""},
+        {{"--points=268435457", "--input", "centre.txt"},
+         "chaosplot: argument 1: --points takes a whole number from 0 to 268435456, not \"268435457\"", "whole", ""},
+        {{"--iters", "-1"}, "chaosplot: argument 2: --iters takes a whole number from 0 to 2147483647, not \"-1\"",
+         "whole", ""},
+        {{"--iters", " 3"}, "chaosplot: argument 2: --iters takes a whole number from 0 to 2147483647, not \" 3\"",
+         "whole", ""},
+        {{"--size", "300x"},
+         "chaosplot: argument 2: --size takes W or WxH, each side a whole number from 1 to 65535, not \"300x\"",
+         "sizeIsWholeSides", ""},
+        {{"--size=0x5"},
+         "chaosplot: argument 1: --size takes W or WxH, each side a whole number from 1 to 65535, not \"0x5\"",
+         "sizeIsWholeSides", ""},
+        {{"--size", "65536"},
+         "chaosplot: argument 2: --size takes W or WxH, each side a whole number from 1 to 65535, not \"65536\"",
+         "sizeIsWholeSides", ""},
+        {{"--input", "centre.txt", "--output"}, "chaosplot: argument 3: --output needs an image name after it",
+         "i < argc", ""},
+        // A word that is no option of either form is refused as before, "whoops" and all.
+        {{"--inputs", "centre.txt"}, "chaosplot: argument 1: unknown option \"--inputs\" (chaosplot --help lists them)",
+         "0", "whoops error with command line argument 1: '--inputs'\n"},
+        {{"--Size=3"}, "chaosplot: argument 1: unknown option \"--Size=3\" (chaosplot --help lists them)", "0",
+         "whoops error with command line argument 1: '--Size=3'\n"},
         {{"-input", "missing.txt", "-output", "out.tga"}, "missing.txt: cannot open the file: No such file or directory",
          "file != NULL", ""},
         {{"-input", ".", "-output", "out.tga"}, ".: cannot open the file: it is a directory, not a regular file", "file != NULL", ""},
@@ -225,7 +285,8 @@ TEST_F(Chaosplot, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("usage: chaosplot -input <file> -output <name.tga>", 0), 0u) << help.out;
-    for (const char* option : {"-input", "-output", "-size", "-points", "-iters", "--version", "RT_THREADS"})
+    for (const char* option : {"-input", "-output", "-size", "-points", "-iters", "--input", "--output", "--size",
+                               "--points", "--iters", "--version", "RT_THREADS"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     // Read left to right: a help request after a mistake comes too late.
     EXPECT_EQ(run({"-Size", "--help"}).status, 1);

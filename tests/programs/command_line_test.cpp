@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "tests/programs/program_test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class CommandLine : public program_test::ProgramTest {};
 
@@ -37,6 +42,48 @@ TEST_F(CommandLine, ASceneAndAnImageRenderAsAListOfThatOneEntry) {
                 actual.push_back(line);
         EXPECT_EQ(actual, expected);
     }
+}
+
+// A scene named alone renders as "<program> scene.txt scene.png" would;
+// a file with a RENDER word stays a list, and a list without entries says
+// how to name a scene.
+TEST_F(CommandLine, ASceneNamedAloneRendersIntoItsNameWithPng) {
+    write("ball.txt", std::string("# a ball\n\n") + kScene);
+    write("lights_first.txt", std::string(kScene).substr(std::string(kScene).find("Lights")) +
+                                  "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 4 }\n");
+    write("listing.txt", std::string("Group\nRENDER ball.txt listed.png\n"));
+    write("empty.txt", "ball.txt named.png\n");
+    for (const char* program : {"shapes", "lumen", "voxel"}) {
+        SCOPED_TRACE(program);
+        const std::string scene = std::string(program) == "shapes" ? "shapes_ball.txt" : "ball.txt";
+        if (scene != "ball.txt")  // shapes reads no Materials section: its own scene
+            write(scene, "OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 4 }\n"
+                         "Group { num_objects 1 Material { diffuseColor 1 0 0 } Sphere { center 0 0 0 radius 1 } }\n");
+        const program_test::Outcome named = run(program, {scene, "named.png"});
+        ASSERT_EQ(named.status, 0) << named.err;
+        const program_test::Outcome alone = run(program, {scene});
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        EXPECT_EQ(alone.err, "");
+        const std::string image = scene.substr(0, scene.size() - 4) + ".png";
+        EXPECT_NE(alone.out.find("RENDERING " + scene + " --> " + image + "\n"), std::string::npos) << alone.out;
+        EXPECT_EQ(program_test::contentsOf(directory / image), program_test::contentsOf(directory / "named.png"));
+        EXPECT_FALSE(program_test::contentsOf(directory / image).empty());
+    }
+    // Any top-level section may come first.
+    ASSERT_EQ(run("lumen", {"lights_first.txt"}).status, 0);
+    EXPECT_TRUE(fs::exists(directory / "lights_first.png"));
+    // A RENDER word makes a list, whatever comes first.
+    const program_test::Outcome listed = run("lumen", {"listing.txt"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "RENDERING ball.txt --> listed.png\nRENDERING COMPLETE\n");
+    EXPECT_FALSE(fs::exists(directory / "listing.png"));
+    // A list without entries renders nothing, completes, and says how a scene is named.
+    const program_test::Outcome empty = run("voxel", {"empty.txt"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "--PROGRAM STARTED--\n--PROGRAM COMPLETE--\n");
+    EXPECT_EQ(empty.err,
+              "empty.txt: nothing rendered: the list holds no \"RENDER\" word; to render one scene, name it alone "
+              "(voxel scene.txt) or with its image (voxel scene.txt image.png)\n");
 }
 
 TEST_F(CommandLine, SilhouetteTakesASceneAndAnImage) {

@@ -246,6 +246,52 @@ TEST_F(Materials, TheExportedSpiderShowsItsTexturesFoundBesideTheFilesThatNameTh
     EXPECT_EQ(colouredPixels(*image("plain.tga")), 0);
 }
 
+// The bundled example of examples/textured: its label and its star show only
+// through the mesh's own materials, and the files carry what a smoothing or
+// cut-out renderer needs (smoothing groups, normals, texture coordinates, a
+// texture with transparent texels).
+TEST_F(Materials, TheBundledTexturedCanShowsItsLabelAndItsDecalThroughUseMtl) {
+    const fs::path example = RT_SOURCE_DIR "/examples/textured";
+    for (const char* file : {"textured_can.txt", "textured_can.obj", "textured_can.mtl", "can_label.png",
+                             "star_decal.png"})
+        fs::copy_file(example / file, directory / file);
+    std::string plain = program_test::contentsOf(directory / "textured_can.txt");
+    const std::size_t useMtl = plain.find(" use_mtl");
+    ASSERT_NE(useMtl, std::string::npos);
+    write("plain.txt", plain.erase(useMtl, 8));
+    const program_test::Outcome outcome = run("lumen", {"--size", "160x90", "textured_can.txt", "textured.tga"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    ASSERT_EQ(run("lumen", {"--size", "160x90", "plain.txt", "plain.tga"}).status, 0);
+    // The label's red (190, 30, 35) and the star's yellow (250, 205, 40), lit.
+    const auto count = [](const Image& picture, bool (*hue)(const Vec3f&)) {
+        int n = 0;
+        for (int y = 0; y < picture.Height(); y++)
+            for (int x = 0; x < picture.Width(); x++) n += hue(picture.GetPixel(x, y));
+        return n;
+    };
+    const auto red = [](const Vec3f& c) { return c.r() > 0.4f && c.g() < 0.5f * c.r() && c.b() < 0.5f * c.r(); };
+    const auto yellow = [](const Vec3f& c) { return c.r() > 0.4f && c.g() > 0.6f * c.r() && c.b() < 0.4f * c.g(); };
+    const std::unique_ptr<Image> textured = image("textured.tga");
+    const std::unique_ptr<Image> untextured = image("plain.tga");
+    ASSERT_TRUE(textured && untextured);
+    EXPECT_GT(count(*textured, red), 200);
+    EXPECT_GT(count(*textured, yellow), 50);
+    EXPECT_EQ(count(*untextured, red), 0);
+    EXPECT_EQ(count(*untextured, yellow), 0);
+
+    const std::string mesh = program_test::contentsOf(directory / "textured_can.obj");
+    for (const char* statement : {"\ns 1\n", "\ns off\n", "\nvn ", "\nvt ", "\nusemtl card\n"})
+        EXPECT_NE(mesh.find(statement), std::string::npos) << statement;
+    // An 8-bit RGBA PNG (colour type 6) whose ground is transparent: its first
+    // row (of 256 texels, after the row's filter byte) starts with alpha 0.
+    const std::string decal = program_test::contentsOf(directory / "star_decal.png");
+    ASSERT_GT(decal.size(), 26u);
+    EXPECT_EQ(decal.substr(12, 4), "IHDR");
+    EXPECT_EQ(int(decal[24]), 8);
+    EXPECT_EQ(int(decal[25]), 6);
+}
+
 TEST_F(Materials, TheExportedGroundRepeatsItsTexture) {
     fs::copy(kFixtures / "ground", directory, fs::copy_options::recursive);
     const auto picture = render("lumen",

@@ -63,8 +63,9 @@ protected:
         std::ofstream(directory / name) << text;
     }
 
-    // Runs the built program with these arguments in the test's directory,
-    // with the environment's "NAME=value" settings added. The files its
+    // Runs the built program (or, for a name with a "/", the program at that
+    // path) with these arguments in the test's directory, with the
+    // environment's "NAME=value" settings added. The files its
     // output is caught in are removed again, so that a test sees only what
     // the program wrote.
     Outcome run(const std::string& program, const std::vector<std::string>& arguments = {},
@@ -72,7 +73,7 @@ protected:
         std::string command = "cd " + quoted(directory.string()) + " && env";
         for (const std::string& setting : environment) command += " " + quoted(setting);
         if (!launcher.empty()) command += " " + launcher;
-        command += " " + quoted(RT_BIN_DIR "/" + program);
+        command += " " + quoted(program.find('/') == std::string::npos ? RT_BIN_DIR "/" + program : program);
         for (const std::string& argument : arguments) command += " " + quoted(argument);
         command += " > stdout.txt 2> stderr.txt";
         const int raw = std::system(command.c_str());

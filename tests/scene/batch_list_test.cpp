@@ -96,6 +96,45 @@ TEST(BatchList, SaysWhenNoWordStartsAnEntry) {
     }
 }
 
+// What is said after the line of a list without entries is the reader's caller's.
+TEST(BatchList, AddsItsCallersWordsToTheLineOfAListWithoutEntries) {
+    std::string buffer = "render a.txt\n";
+    testing::internal::CaptureStderr();
+    const OwnedFile file(fmemopen(buffer.data(), buffer.size(), "r"));
+    BatchList list("list.txt", file.get(), "; and more");
+    BatchList::Entry entry;
+    EXPECT_FALSE(list.next(entry));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "list.txt: nothing rendered: the list holds no \"RENDER\" word (words are compared in their letter "
+              "case; found \"render\" at 1:1); and more\n");
+}
+
+// A file named where a list may stand is a scene when it holds no RENDER
+// word and starts, after comments, with a top-level section.
+TEST(BatchList, TellsASceneFromAList) {
+    const struct {
+        const char* text;
+        bool scene;
+    } cases[] = {
+        {"OrthographicCamera { }", true},
+        {"PerspectiveCamera {", true},
+        {"  \r\n\tLights { numLights 0 }", true},
+        {"# made by hand\n# twice\nBackground { color 0 0 0 }", true},
+        {"#Group\nMaterials { numMaterials 0 }", true},
+        {"Group { num_objects 0 }\n# RENDERED, xRENDER\nRENDERx", true},
+        {"Group { num_objects 0 }\n# a RENDER word in a comment makes a list too", false},
+        {"Group { }\nRENDER a.txt a.png", false},
+        {"RENDER a.txt a.png", false},
+        {"Background{ color 0 0 0 }", false},
+        {"Sphere { center 0 0 0 radius 1 }", false},
+        {"group { }", false},
+        {"# only a comment", false},
+        {"", false},
+        {"Lights\tRENDER", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readsAsScene(c.text), c.scene) << c.text;
+}
+
 // A word of 100 characters would not fit the buffers; entries before it are still handed out.
 TEST(BatchList, RefusesAWordTooLongForItsBufferAtItsPlace) {
     const Listed fits = readList("RENDER " + std::string(99, 's') + " a.tga");

@@ -26,7 +26,7 @@ TEST(SceneLocatedErrors, KeywordsAndNumbersAreRefusedWhereTheyStand) {
         {"Group {\n  num_objects 1\n  Sphere { centre 0 0 0 radius 1 }\n}", "!strcmp(token, \"center\")", "",
          "scene.txt:3:12: expected \"center\" in Sphere, found \"centre\"\n"},
         {"OrthographicCamera {\n  center 0 0 0\n", "!strcmp(token, \"direction\")", "",
-         "scene.txt:3:1: expected \"direction\" in OrthographicCamera, found the end of the file\n"},
+         "scene.txt:3:1: expected \"direction\" or \"lookAt\" in OrthographicCamera, found the end of the file\n"},
         {"Group { num 1 }", "!strcmp(token, \"num_objects\") || !strcmp(token, \"numObjects\")", "",
          "scene.txt:1:9: expected \"num_objects\" or \"numObjects\" in Group, found \"num\"\n"},
         {"Group { num_objects 1 Transform {\n\tScale { 1 1 }\n} }", "0", "Error trying to read 3 floats to make a Vec3f\n",
@@ -154,6 +154,12 @@ TEST(SceneLocatedErrors, CamerasThatGiveNoImageAreRefusedAtTheCamera) {
         const std::string located = std::string("scene.txt:2:3: ") + c.why + "\n";
         expectRefused({text.c_str(), c.expression, "", located.c_str()});
     }
+    // A look-at point on the centre is refused at its keyword; up along the
+    // direction it gives is refused at the camera, as for "direction".
+    expectRefused({"OrthographicCamera {\n center 1 2 3 lookAt 1 2 3 up 0 1 0 size 4 }", "targetIsNotTheCenter", "",
+                   "scene.txt:2:15: lookAt names the camera's own center: it gives no direction\n"});
+    expectRefused({"PerspectiveCamera { center 0 0 5 lookAt 0 0 9 up 0 0 1 angle 30 }", "fault == nullptr", "",
+                   "scene.txt:1:1: the camera gives no image: up is parallel to the direction\n"});
     // Up need not be perpendicular to the direction; angles just inside the range give an image.
     acceptedScene("PerspectiveCamera { center 0 0 5 direction 0 0 -1 up 0 1 1 angle 179.9 }");
     acceptedScene("PerspectiveCamera { center 0 0 5 direction 0 0 -1 up 0 1 0 angle 0.1 }");

@@ -52,6 +52,28 @@ TEST(SceneCameras, ReadsAPerspectiveCameraWithItsAngleInDegrees) {
     EXPECT_NEAR(camera->getAngle(), 0.5235988f, 1e-7);
 }
 
+// "lookAt p" stands for "direction p - center" in both cameras.
+TEST(SceneCameras, LookAtGivesTheDirectionFromTheCenterTowardsThePoint) {
+    const struct {
+        const char* text;
+        float x, y, z;  // the unit direction, worked out by hand
+    } cases[] = {
+        {"OrthographicCamera { center 1 2 3 lookAt 4 6 3 up 0 0 1 size 2 }", 0.6f, 0.8f, 0},
+        {"PerspectiveCamera { center 0 0 10 lookAt 0 0 -5 up 0 1 0 angle 30 }", 0, 0, -1},
+        {"PerspectiveCamera { center 1 1 1 lookAt 1 -2 -3 up 0 1 0 angle 30 }", 0, -0.6f, -0.8f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto scene = acceptedScene(c.text);
+        const Camera* camera = scene->getCamera();
+        const auto* orthographic = dynamic_cast<const OrthographicCamera*>(camera);
+        const auto* perspective = dynamic_cast<const PerspectiveCamera*>(camera);
+        ASSERT_TRUE(orthographic != nullptr || perspective != nullptr);
+        expectVec(orthographic != nullptr ? orthographic->getDirection() : perspective->getDirection(), c.x, c.y, c.z,
+                  1e-6f);
+    }
+}
+
 TEST(SceneCameras, ALaterCameraSectionReplacesTheEarlierOne) {
     const auto scene = acceptedScene(
         "PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 30 }\n"
@@ -175,6 +197,8 @@ TEST(SceneSections, RefusesEveryMalformedSection) {
     const RefusedScene cases[] = {
         {"Cameras { }", "", "Unknown token in parseFile: 'Cameras'\n"},
         {"OrthographicCamera { center 0 0 0 up 0 1 0 direction 0 0 -1 size 1 }", "!strcmp(token, \"direction\")"},
+        {"PerspectiveCamera { center 0 0 0 look 0 0 -1 up 0 1 0 angle 30 }", "!strcmp(token, \"direction\")", "",
+         "scene.txt:1:34: expected \"direction\" or \"lookAt\" in PerspectiveCamera, found \"look\"\n"},
         {"OrthographicCamera { center 0 0 0 direction 0 0 -1 up 0 1 0 angle 1 }", "!strcmp(token, \"size\")"},
         {"OrthographicCamera center 0 0 0", "!strcmp(token, \"{\")"},
         {"PerspectiveCamera { center 0 0 0 direction 0 0 -1 up 0 1 0 fov 30 }", "!strcmp(token, \"angle\")"},

@@ -1,7 +1,8 @@
 // tools/setup.sh decides whether it may install by the numeric user id, with
 // stand-ins for the package tools: dpkg-query finds nothing installed and
 // apt-get only says that it ran. The PATH holds no `id`, which once made
-// every user look like root.
+// every user look like root. Of the Makefile's targets only `install` runs
+// without it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -25,7 +26,8 @@ protected:
         fs::create_directory(tools);
         stub("dpkg-query", "exit 1");
         stub("apt-get", "echo \"apt-get $*\"");
-        fs::create_symlink("/bin/grep", tools / "grep");
+        for (const char* tool : {"grep", "mktemp", "cat", "rm"})
+            fs::create_symlink(std::string("/bin/") + tool, tools / tool);
         // A copy the ordinary user can read wherever the checkout lives (a
         // private folder would keep it from the script).
         fs::copy_file(RT_SOURCE_DIR "/tools/setup.sh", script);
@@ -63,17 +65,51 @@ TEST_F(SetupScript, AnOrdinaryUserIsShownTheCommandAndNothingIsInstalled) {
     EXPECT_EQ(outcome.out.find("apt-get update"), std::string::npos) << outcome.out;
 }
 
-TEST_F(SetupScript, RootInstallsWhatIsMissing) {
+// Root is told in one line what is installed before it is; the package
+// tools' own lines show only when they fail.
+TEST_F(SetupScript, RootIsToldWhatIsInstalledAndSeesThePackageToolsOnlyWhenTheyFail) {
     if (geteuid() != 0) {
         // Only root can show root's branch; an ordinary user sees the test above.
         EXPECT_EQ(runSetup("").status, 1);
         return;
     }
-    const program_test::Outcome outcome = runSetup("");
-    EXPECT_EQ(outcome.status, 0) << outcome.out;
-    EXPECT_NE(outcome.out.find("apt-get update -qq\napt-get install -y -qq --no-install-recommends cmake "),
+    const std::string announced =
+        "tools/setup.sh: as root, installing the missing Debian packages with apt-get: cmake ";
+    const program_test::Outcome installed = runSetup("");
+    EXPECT_EQ(installed.status, 0) << installed.out;
+    EXPECT_EQ(installed.out.rfind(announced, 0), 0u) << installed.out;
+    EXPECT_EQ(installed.out.find('\n'), installed.out.size() - 1) << "one line: " << installed.out;
+
+    stub("apt-get", "echo \"apt-get $*\"; [ \"$1\" = update ]");
+    const program_test::Outcome failed = runSetup("");
+    EXPECT_EQ(failed.status, 1) << failed.out;
+    EXPECT_EQ(failed.out.rfind(announced, 0), 0u) << failed.out;
+    EXPECT_NE(failed.out.find("\napt-get update -qq\napt-get install -y -qq --no-install-recommends cmake "),
               std::string::npos)
-        << outcome.out;
+        << failed.out;
+    EXPECT_NE(failed.out.find("tools/setup.sh: apt-get failed (its output is above); nothing was built\n"),
+              std::string::npos)
+        << failed.out;
+}
+
+// `make install` installs what is built and never the system's packages:
+// unlike the other targets it does not run the set-up script.
+TEST(MakeTargets, InstallAloneRunsNoSetUp) {
+    const struct {
+        const char* target;
+        bool setsUp;
+    } cases[] = {{"install PREFIX=stage", false}, {"all", true}, {"demo", true}, {"test", true}};
+    const test_support::TemporaryDirectory scratch{"make_targets"};
+    const std::string listing = (scratch.path() / "recipe.txt").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string command = std::string("make -n -C ") + program_test::quoted(RT_SOURCE_DIR) + " " +
+                                    c.target + " > " + listing + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << program_test::contentsOf(listing);
+        const std::string recipe = program_test::contentsOf(listing);
+        EXPECT_EQ(recipe.find("tools/setup.sh") != std::string::npos, c.setsUp) << recipe;
+        if (!c.setsUp) EXPECT_NE(recipe.find("cmake --install build --prefix \"stage\""), std::string::npos) << recipe;
+    }
 }
 
 }  // namespace
