@@ -14,12 +14,26 @@
 
 namespace {
 
+// Links followed, at most, on the way to the file a name stands for (the
+// system's own bound on a path's links).
+constexpr int kMostLinks = 40;
+
 // The file a write to `path` replaces: where a symbolic link points, so that
-// the link stays a link; the name itself for a new file.
+// the link stays a link; the name itself for a new file. A link to a file
+// not written yet leads to where fopen would create it: the end of its chain
+// of links, read relative to the folder of the link that names it.
 std::string resolvedTarget(const char* path) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    return error ? std::string(path) : resolved.string();
+    const fs::path resolved = fs::canonical(path, error);
+    if (!error) return resolved.string();
+    fs::path target = path;
+    for (int links = 0; links < kMostLinks && fs::is_symlink(fs::symlink_status(target, error)); ++links) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) break;
+        target = target.parent_path() / next;
+    }
+    return target.string();
 }
 
 // The folder a path names its file in: "." for a bare name.
@@ -48,7 +62,8 @@ std::string folderRefusal(const std::string& folder, int error, const char* cont
 // fopen(name, "wb") refuses, and a folder only once all the work is done.
 std::string targetRefusal(const std::string& target, const char* contents) {
     struct stat status;
-    if (stat(target.c_str(), &status) != 0) return "";
+    if (stat(target.c_str(), &status) != 0)
+        return errno == ELOOP ? std::string("cannot write ") + contents + ": " + std::strerror(errno) : "";
     const std::string writing = std::string("cannot write ") + contents + " over ";
     if (S_ISDIR(status.st_mode)) return writing + "a folder";
     if (!S_ISREG(status.st_mode)) return writing + "a file that is not a regular file";
@@ -68,16 +83,53 @@ void keepOwnerAndMode(int descriptor, const std::string& target) {
     fchmod(descriptor, replaced.st_mode & (ownerKept ? 07777 : 01777));
 }
 
+// Says once why the system refused the sink's bytes, keeping errno for the caller.
+void reportRefusedWrite(ReplacedFile::Sink& sink) {
+    const int error = errno;
+    if (!sink.reported)
+        check::inputError(check::Program{}, "cannot write \"" + sink.shownName + "\": " + std::strerror(error));
+    sink.reported = true;
+    errno = error;
+}
+
+// The stream's writes: all the bytes, or as many as the system took before
+// it refused the rest (which the stream then holds as its error).
+ssize_t writeToSink(void* cookie, const char* bytes, std::size_t size) {
+    ReplacedFile::Sink& sink = *static_cast<ReplacedFile::Sink*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = write(sink.descriptor, bytes + done, size - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = ENOSPC;
+            reportRefusedWrite(sink);
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// A file that lost bytes to a refused write never closes clean.
+int closeSink(void* cookie) {
+    ReplacedFile::Sink& sink = *static_cast<ReplacedFile::Sink*>(cookie);
+    const int closed = close(sink.descriptor);
+    sink.descriptor = -1;
+    if (closed != 0) reportRefusedWrite(sink);
+    return closed != 0 || sink.reported ? -1 : 0;
+}
+
 }  // namespace
 
 ReplacedFile::ReplacedFile(const char* path, const char* contents) : targetPath(resolvedTarget(path)) {
+    sink.shownName = path;
     const std::string refused = targetRefusal(targetPath, contents);
     CHECK_INPUT(refused.empty(), SourcePosition{path}, refused);
     const std::string folder = folderOf(targetPath);
     int error = create(folder);
     FILE* file = this->file;
     CHECK_INPUT(file != NULL, SourcePosition{path}, folderRefusal(folder, error, contents));
-    keepOwnerAndMode(fileno(file), targetPath);
+    keepOwnerAndMode(sink.descriptor, targetPath);
 }
 
 void ReplacedFile::commit() {
@@ -100,10 +152,12 @@ int ReplacedFile::create(const std::string& folder) {
     if (created.descriptor < 0) return errno;
     temporaryPath = created.path;
     pending.emplace(temporaryPath);
-    file = fdopen(created.descriptor, "wb");
+    sink.descriptor = created.descriptor;
+    file = fopencookie(&sink, "wb", cookie_io_functions_t{nullptr, writeToSink, nullptr, closeSink});
     if (file != nullptr) return 0;
     int error = errno;
     close(created.descriptor);
+    sink.descriptor = -1;
     discard();
     return error;
 }

@@ -8,13 +8,19 @@
 // parts; nothing else uses them.
 //
 // A write to a symbolic link replaces the file the link points to, so that
-// the link stays a link. The new file keeps the permissions of the one it
+// the link stays a link; a link to a file not written yet makes that file,
+// as fopen would. The new file keeps the permissions of the one it
 // replaces and, written by root, its owner too.
 //
 // Any file format can be written through it: a writer takes stream(), puts
 // its bytes there (with its own calls or a library's that take a FILE*) and
 // calls commit(). The refusals name what the file holds: images, unless the
 // writer says otherwise.
+//
+// A write the system refuses (a full disk, the file-size limit) is said once,
+// on one line naming the file as the caller named it, `<program>: cannot
+// write "<name>": <why>`, as the stream gives the error; the writer's check
+// that finds the failed write follows it.
 
 #include <cstdio>
 #include <optional>
@@ -40,6 +46,14 @@ public:
     // program) and renames it over the target.
     void commit();
 
+    // What the stream writes to: the new file's descriptor, and the name a
+    // refused write is said under.
+    struct Sink {
+        int descriptor = -1;
+        std::string shownName;
+        bool reported = false;  // a refused write is said once
+    };
+
 private:
     // Makes the new file and records it for removal as one step; the errno
     // of a failure, or zero.
@@ -48,6 +62,7 @@ private:
 
     std::string targetPath;
     std::string temporaryPath;
+    Sink sink;
     FILE* file = nullptr;
     std::optional<PendingRemoval> pending;  // set from creation until rename or removal
 };

@@ -86,9 +86,27 @@ std::string readAllText(FILE* file) {
     return text;
 }
 
+const char* wideEncoding(const std::string& text) {
+    const auto startsWith = [&](const char* mark, std::size_t length) {
+        return text.size() >= length && text.compare(0, length, mark, length) == 0;
+    };
+    if (startsWith("\xFF\xFE\0\0", 4) || startsWith("\0\0\xFE\xFF", 4)) return "UTF-32";
+    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) return "UTF-16";
+    return nullptr;
+}
+
+LineSpan lineFrom(std::string_view text, std::size_t start) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    if (end == text.size()) return LineSpan{end, end + 1};
+    return LineSpan{end, text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1};
+}
+
 LineIndex::LineIndex(const std::string& text) {
-    for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
-        lineStarts.push_back(i + 1);
+    for (std::size_t start = 0;;) {
+        start = lineFrom(text, start).next;
+        if (start > text.size()) break;
+        lineStarts.push_back(start);
+    }
 }
 
 SourcePosition LineIndex::at(const char* file, std::size_t offset) const {

@@ -1,13 +1,15 @@
 #pragma once
 // Every input file is opened one way: its name's suffix is checked, it must
 // be a regular file, and a refusal is worded the same for every reader. Text
-// inputs (scene files, OBJ meshes, batch lists, IFS descriptions) are then
-// read whole into memory, once, and parsed from there; positions for
-// messages come from the text's own line ends.
+// inputs (scene files, OBJ meshes, MTL libraries, batch lists, IFS
+// descriptions) are then read whole into memory, once, and parsed from there;
+// positions for messages come from the text's own line ends, which follow one
+// rule for every reader: LF, CRLF and a lone CR each end a line.
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/check.h"
@@ -43,6 +45,26 @@ OwnedFile openInput(const char* name, const char* suffix, const char* role, cons
 // Everything from the current position to the end of `file`, without a
 // UTF-8 byte-order mark at its start.
 std::string readAllText(FILE* file);
+
+// "UTF-16" or "UTF-32" for a text that starts with their byte-order mark
+// (either byte order), else null: such a file is refused by name rather than
+// read as bytes that mean nothing to any reader.
+const char* wideEncoding(const std::string& text);
+
+// Whether byte `i` of `text` ends a line: an LF, or a CR that no LF follows
+// (the CR of a CRLF belongs to the line end its LF makes).
+inline bool endsLine(std::string_view text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+}
+
+// The line that starts at `start`: where its content ends (the first byte of
+// its line end, or the text's end), and where the next line starts
+// (text.size() + 1 past the last line, which no line end closes).
+struct LineSpan {
+    std::size_t end;
+    std::size_t next;
+};
+LineSpan lineFrom(std::string_view text, std::size_t start);
 
 // Maps byte offsets of a text to 1-based lines and columns.
 class LineIndex {

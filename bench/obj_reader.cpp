@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "scene/mtl_reader.h"
 #include "scene/obj_reader.h"
 
 namespace {
@@ -86,9 +87,22 @@ void readMesh(benchmark::State& state, bool exported) {
 void BM_ReadPlainObj(benchmark::State& state) { readMesh(state, false); }
 void BM_ReadExportedObj(benchmark::State& state) { readMesh(state, true); }
 
+void BM_LookUpManyMaterials(benchmark::State& state) {
+    constexpr int kMaterials = 100000;
+    std::string text;
+    for (int i = 0; i < kMaterials; ++i) text += "newmtl m" + std::to_string(i) + "\nKd 0.5 0.5 0.5\n";
+    for (auto _ : state) {
+        MtlLibrary library;
+        library.readText(text, "bench.mtl", "bench.mtl");
+        for (int i = 0; i < kMaterials; ++i) benchmark::DoNotOptimize(library.find("m" + std::to_string(i)));
+    }
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadPlainObj)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadExportedObj)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpManyMaterials)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

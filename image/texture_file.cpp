@@ -1,5 +1,6 @@
 #include "image/texture_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csetjmp>
 #include <cstddef>
@@ -33,6 +34,41 @@ std::vector<unsigned char> texelBytes(int width, int height) {
     return std::vector<unsigned char>(std::size_t(width) * std::size_t(height) * 3);
 }
 
+// Texel rows as a decoder hands them over, in a buffer that grows with the
+// rows actually decoded (to at most the whole picture): a header that
+// announces more texels than the file holds costs only the rows it does
+// hold, and the decoder's own refusal names the texture.
+class DecodedRows {
+public:
+    // The most the rows grow to, once the picture's header is read.
+    void expect(std::size_t mostBytes) { most = mostBytes; }
+
+    // Room for the next row of `rowBytes`, for the decoder to fill.
+    unsigned char* next(std::size_t rowBytes) {
+        const std::size_t needed = bytes.size() + rowBytes;
+        if (needed > bytes.capacity()) bytes.reserve(std::max(needed, std::min(most, 2 * bytes.capacity())));
+        bytes.resize(needed);
+        return &bytes[needed - rowBytes];
+    }
+
+    // Keeps only the first `keptBytes` of the row last given.
+    void keep(std::size_t rowBytes, std::size_t keptBytes) { bytes.resize(bytes.size() - (rowBytes - keptBytes)); }
+
+    // The rows as given, `width` texels each, turned bottom row first.
+    std::vector<unsigned char> bottomFirst(int width, int height) {
+        const std::size_t row = std::size_t(width) * 3;
+        for (std::size_t top = 0, bottom = std::size_t(height) - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(&bytes[top * row], &bytes[top * row] + row, &bytes[bottom * row]);
+        return std::move(bytes);
+    }
+
+    const std::vector<unsigned char>& all() const { return bytes; }
+
+private:
+    std::size_t most = 0;
+    std::vector<unsigned char> bytes;
+};
+
 TextureRead refused(std::string why) { return TextureRead{nullptr, std::move(why)}; }
 
 TextureRead made(int width, int height, std::vector<unsigned char> rgb) {
@@ -63,16 +99,41 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// The seven passes of an interlaced picture, each a smaller picture of its
+// own (some empty), read in turn: `visit(pass, columns, rows)`.
+template <class Visit>
+void forEachPass(png_uint_32 width, png_uint_32 height, Visit visit) {
+    for (int pass = 0; pass < 7; ++pass) {
+        const png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+        if (columns > 0 && rows > 0) visit(pass, columns, rows);
+    }
+}
+
+// The passes' texels, as read one after the other, put in their places.
+std::vector<unsigned char> deinterlaced(const std::vector<unsigned char>& passes, int width, int height) {
+    std::vector<unsigned char> rgb = texelBytes(width, height);
+    const unsigned char* from = passes.data();
+    forEachPass(png_uint_32(width), png_uint_32(height), [&](int pass, png_uint_32 columns, png_uint_32 rows) {
+        for (png_uint_32 r = 0; r < rows; ++r) {
+            const std::size_t y = std::size_t(height) - 1 - PNG_ROW_FROM_PASS_ROW(r, pass);  // bottom row first
+            for (png_uint_32 c = 0; c < columns; ++c, from += 3)
+                std::memcpy(&rgb[(y * std::size_t(width) + PNG_COL_FROM_PASS_COL(c, pass)) * 3], from, 3);
+        }
+    });
+    return rgb;
+}
+
 // Only plain data lives across the jump: the texels belong to the caller.
-// Sets message (empty on success), width and height.
-void decodePng(PngSource& source, std::vector<unsigned char>& rgb, int& width, int& height, std::string& message) {
+// Sets message (empty on success), width, height and whether the rows are
+// the passes of an interlaced picture.
+void decodePng(PngSource& source, DecodedRows& texels, int& width, int& height, bool& interlaced,
+               std::string& message) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngError, pngWarning);
     if (png == nullptr) {
         message = "the PNG decoder cannot start";
         return;
     }
     png_infop info = png_create_info_struct(png);
-    std::vector<png_bytep> rows;
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         message = info == nullptr ? "the PNG decoder cannot start" : std::string("PNG: ") + source.message;
         png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
@@ -89,15 +150,24 @@ void decodePng(PngSource& source, std::vector<unsigned char>& rgb, int& width, i
         png_set_strip_16(png);
         png_set_strip_alpha(png);
         png_set_gray_to_rgb(png);
-        png_set_interlace_handling(png);
         png_read_update_info(png, info);
         width = int(w);
         height = int(h);
-        rgb = texelBytes(width, height);
-        rows.resize(h);
-        // The picture's top row first in the file, our bottom row first.
-        for (png_uint_32 y = 0; y < h; ++y) rows[y] = &rgb[std::size_t(h - 1 - y) * std::size_t(w) * 3];
-        png_read_image(png, rows.data());
+        interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+        // Row after row as the file gives them: the picture's top row first,
+        // or the rows of each pass in turn. libpng fills a whole row's width
+        // even for a pass's shorter rows, so each gets that room at first.
+        const std::size_t rowBytes = std::size_t(w) * 3;
+        texels.expect(rowBytes * h + (interlaced ? rowBytes : 0));
+        if (interlaced)
+            forEachPass(w, h, [&](int, png_uint_32 columns, png_uint_32 rows) {
+                for (png_uint_32 r = 0; r < rows; ++r) {
+                    png_read_row(png, texels.next(rowBytes), nullptr);
+                    texels.keep(rowBytes, std::size_t(columns) * 3);
+                }
+            });
+        else
+            for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, texels.next(rowBytes), nullptr);
         png_read_end(png, nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -105,12 +175,14 @@ void decodePng(PngSource& source, std::vector<unsigned char>& rgb, int& width, i
 
 TextureRead readPng(const std::string& bytes) {
     PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, ""};
-    std::vector<unsigned char> rgb;
     int width = 0, height = 0;
+    bool interlaced = false;
     std::string message;
-    decodePng(source, rgb, width, height, message);
+    DecodedRows texels;
+    decodePng(source, texels, width, height, interlaced, message);
     if (!message.empty()) return refused(message);
-    return made(width, height, std::move(rgb));
+    if (interlaced) return made(width, height, deinterlaced(texels.all(), width, height));
+    return made(width, height, texels.bottomFirst(width, height));
 }
 
 // --- JPEG ------------------------------------------------------------------
@@ -133,8 +205,7 @@ void jpegMessage(j_common_ptr decoder, int level) {
     if (level < 0) jpegFail(decoder);
 }
 
-void decodeJpeg(const std::string& bytes, std::vector<unsigned char>& rgb, int& width, int& height,
-                std::string& message) {
+void decodeJpeg(const std::string& bytes, DecodedRows& texels, int& width, int& height, std::string& message) {
     jpeg_decompress_struct decoder;
     JpegErrors errors;
     decoder.err = jpeg_std_error(&errors.manager);
@@ -156,9 +227,10 @@ void decodeJpeg(const std::string& bytes, std::vector<unsigned char>& rgb, int& 
         jpeg_start_decompress(&decoder);
         width = int(decoder.output_width);
         height = int(decoder.output_height);
-        rgb = texelBytes(width, height);
+        texels.expect(std::size_t(width) * std::size_t(height) * 3);
+        // The picture's top row first.
         while (decoder.output_scanline < decoder.output_height) {
-            JSAMPROW row = &rgb[std::size_t(height - 1 - int(decoder.output_scanline)) * std::size_t(width) * 3];
+            JSAMPROW row = texels.next(std::size_t(width) * 3);
             jpeg_read_scanlines(&decoder, &row, 1);
         }
         jpeg_finish_decompress(&decoder);
@@ -167,12 +239,12 @@ void decodeJpeg(const std::string& bytes, std::vector<unsigned char>& rgb, int& 
 }
 
 TextureRead readJpeg(const std::string& bytes) {
-    std::vector<unsigned char> rgb;
+    DecodedRows texels;
     int width = 0, height = 0;
     std::string message;
-    decodeJpeg(bytes, rgb, width, height, message);
+    decodeJpeg(bytes, texels, width, height, message);
     if (!message.empty()) return refused(message);
-    return made(width, height, std::move(rgb));
+    return made(width, height, texels.bottomFirst(width, height));
 }
 
 // --- TGA -------------------------------------------------------------------

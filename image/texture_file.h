@@ -4,7 +4,9 @@
 // own). Alpha is dropped; colour bytes are kept as stored. A texture whose
 // header asks for more than Texture::MAX_SIDE texels along a side, or more
 // than Texture::MAX_TEXELS in all, is refused before anything is allocated
-// for it. Nothing here prints or stops: a refusal comes back as a sentence
+// for it; below that, PNG and JPEG texels are kept as the rows are decoded,
+// so a header that announces more texels than the file holds costs only the
+// rows it holds before the decoder refuses it. Nothing here prints or stops: a refusal comes back as a sentence
 // for the caller to report where the texture was named.
 
 #include <memory>

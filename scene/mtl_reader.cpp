@@ -57,6 +57,7 @@ public:
         if (keyword == "newmtl") {
             const std::string name(line.restFrom(1));
             CHECK_INPUT(!name.empty(), line.at(1), "\"newmtl\" needs a material name");
+            library.latest[name] = library.materials.size();
             library.materials.push_back(MtlMaterial{});
             library.materials.back().name = name;
             inMaterial = true;
@@ -141,12 +142,14 @@ void MtlLibrary::readText(const std::string& text, const std::string& path, cons
     names.push_back(std::make_unique<std::string>(shownName));
     files.push_back(shownName);
     MtlStatements statements(*this, path);
+    const char* wide = wideEncoding(text);
+    CHECK_INPUT(wide == nullptr, SourcePosition{names.back()->c_str()},
+                std::string("is ") + wide + " text; save it as UTF-8");
     int number = 1;
     for (std::size_t start = 0; start <= text.size(); ++number) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        statements.readLine(Line(std::string_view(text).substr(start, end - start), names.back()->c_str(), number));
-        start = end + 1;
+        const LineSpan line = lineFrom(text, start);
+        statements.readLine(Line(std::string_view(text).substr(start, line.end - start), names.back()->c_str(), number));
+        start = line.next;
     }
 }
 
@@ -156,10 +159,8 @@ void MtlLibrary::read(const std::string& path, const std::string& shownName, con
 }
 
 const MtlMaterial* MtlLibrary::find(const std::string& name) const {
-    // The last definition wins.
-    for (auto m = materials.rbegin(); m != materials.rend(); ++m)
-        if (m->name == name) return &*m;
-    return nullptr;
+    const auto found = latest.find(name);
+    return found == latest.end() ? nullptr : &materials[found->second];
 }
 
 std::string MtlLibrary::fileNames() const {

@@ -11,8 +11,10 @@
 // texture that cannot be read stops the program with the MTL file's line and
 // column. docs/scene-format.md gives the mapping onto the scene's materials.
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/source_position.h"
@@ -53,6 +55,9 @@ public:
 
 private:
     std::vector<MtlMaterial> materials;
+    // Each name's latest definition in `materials`: a mesh may name as many
+    // materials as its library defines, each looked up once.
+    std::unordered_map<std::string, std::size_t> latest;
     std::vector<std::string> files;
     // Texture files read so far, by path: materials that name one file share it.
     std::vector<std::pair<std::string, std::shared_ptr<const Texture>>> textures;

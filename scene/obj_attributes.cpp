@@ -1,8 +1,11 @@
 #include "scene/obj_attributes.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string_view>
 
+#include "base/text_input.h"
 #include "scene/statement_words.h"
 
 namespace {
@@ -34,8 +37,24 @@ CornerParts partsAt(const std::string& text, std::size_t offset) {
     return parts;
 }
 
-bool isLineEnd(const std::string& text, std::size_t i) {
-    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+// The unit vector along (x, y, z). The components are first scaled by a
+// power of two, exactly, so that the largest lies in [0.5, 1): the squares
+// in the length then neither overflow nor vanish (a normal written as
+// (3, 0, 4) times 2^-140 or 2^100 is (0.6, 0, 0.8)), and a vector whose
+// squares fitted before normalises to the same bits. A zero vector, or one
+// with a component that is not finite, is left as Normalize leaves it.
+Vec3f unitVector(float x, float y, float z) {
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) {
+        const float largest = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
+        int exponent = 0;
+        std::frexp(largest, &exponent);
+        x = std::ldexp(x, -exponent);
+        y = std::ldexp(y, -exponent);
+        z = std::ldexp(z, -exponent);
+    }
+    Vec3f unit(x, y, z);
+    unit.Normalize();
+    return unit;
 }
 
 }  // namespace
@@ -50,7 +69,7 @@ SourcePosition ObjAttributes::positionOf(const std::string& text, std::size_t of
     int line = 1;
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (isLineEnd(text, i)) {
+        if (endsLine(text, i)) {
             ++line;
             lineStart = i + 1;
         }
@@ -74,9 +93,7 @@ void ObjAttributes::readStatement(const std::string& text, std::size_t start, st
     if (keyword == "vn") {
         float xyz[3] = {0, 0, 0};
         numbers(3, xyz);
-        Vec3f n(xyz[0], xyz[1], xyz[2]);
-        n.Normalize();
-        normals.push_back(n);
+        normals.push_back(unitVector(xyz[0], xyz[1], xyz[2]));
     } else if (keyword == "vt") {
         float uvw[3] = {0, 0, 0};
         numbers(1, uvw);
@@ -121,7 +138,7 @@ void ObjAttributes::finish(const std::string& text) {
         std::size_t lineStart = 0, i = 0;
         for (Named& named : *list) {
             for (; i < named.offset; ++i)
-                if (isLineEnd(text, i)) {
+                if (endsLine(text, i)) {
                     ++line;
                     lineStart = i + 1;
                 }
@@ -138,18 +155,32 @@ const ObjAttributes::Named* ObjAttributes::materialOf(std::size_t face) const {
     return &materialNames[static_cast<std::size_t>(faceMaterials[face])];
 }
 
-void ObjAttributes::fill(std::size_t c0, std::size_t c1, std::size_t c2, TriangleCorners& made) const {
+std::int32_t ObjAttributes::normalOf(std::size_t corner) const {
+    const std::int32_t n = normalNumbers.at(corner);
+    return n < static_cast<long long>(normals.size()) ? n : -1;
+}
+
+std::int32_t ObjAttributes::coordinatesOf(std::size_t corner) const {
+    const std::int32_t t = coordinateNumbers.at(corner);
+    return t < static_cast<long long>(coordinates.size()) ? t : -1;
+}
+
+ObjAttributes::FaceGives ObjAttributes::faceGives(std::size_t first, std::size_t end) const {
+    FaceGives gives{true, true};
+    for (std::size_t corner = first; corner < end; ++corner) {
+        gives.normals = gives.normals && normalOf(corner) >= 0;
+        gives.coordinates = gives.coordinates && coordinatesOf(corner) >= 0;
+    }
+    return gives;
+}
+
+void ObjAttributes::fill(std::size_t c0, std::size_t c1, std::size_t c2, const FaceGives& face,
+                         TriangleCorners& made) const {
     const std::size_t numbers[3] = {c0, c1, c2};
-    made.hasNormals = true;
-    made.hasCoordinates = true;
+    made.hasNormals = face.normals;
+    made.hasCoordinates = face.coordinates;
     for (int i = 0; i < 3; ++i) {
-        std::int32_t n = normalNumbers.at(numbers[i]);
-        std::int32_t t = coordinateNumbers.at(numbers[i]);
-        if (n >= static_cast<long long>(normals.size())) n = -1;
-        if (t >= static_cast<long long>(coordinates.size())) t = -1;
-        made.hasNormals = made.hasNormals && n >= 0;
-        made.hasCoordinates = made.hasCoordinates && t >= 0;
-        if (n >= 0) made.normals[i] = normals[static_cast<std::size_t>(n)];
-        if (t >= 0) made.coordinates[i] = coordinates[static_cast<std::size_t>(t)];
+        if (face.normals) made.normals[i] = normals[static_cast<std::size_t>(normalOf(numbers[i]))];
+        if (face.coordinates) made.coordinates[i] = coordinates[static_cast<std::size_t>(coordinatesOf(numbers[i]))];
     }
 }

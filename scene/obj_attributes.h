@@ -42,9 +42,18 @@ public:
     // Once the scan is done: places the named statements in the text.
     void finish(const std::string& text);
 
-    // Fills `corners` from corners number c0, c1 and c2 of the file: normals
-    // where all three give one, coordinates where all three give them.
-    void fill(std::size_t c0, std::size_t c1, std::size_t c2, TriangleCorners& corners) const;
+    // Whether every corner of a face, the file's corners number first to
+    // end - 1, gives a normal, and whether every one gives coordinates.
+    struct FaceGives {
+        bool normals;
+        bool coordinates;
+    };
+    FaceGives faceGives(std::size_t first, std::size_t end) const;
+
+    // Fills `corners` from corners number c0, c1 and c2 of the file, of a
+    // face that gives `face`: normals and coordinates only where the whole
+    // face gives them, so that no face is smooth or textured in part.
+    void fill(std::size_t c0, std::size_t c1, std::size_t c2, const FaceGives& face, TriangleCorners& corners) const;
 
     // The "mtllib" names, in file order.
     const std::vector<Named>& libraries() const { return libraryNames; }
@@ -65,6 +74,9 @@ private:
     // far, or -1 where it names none.
     static std::int32_t resolve(long long written, std::size_t count);
     SourcePosition positionOf(const std::string& text, std::size_t offset) const;
+    // A corner's index into the normals, or the coordinates; -1 where it gives none.
+    std::int32_t normalOf(std::size_t corner) const;
+    std::int32_t coordinatesOf(std::size_t corner) const;
 
     const char* name;
     std::vector<Vec3f> normals;

@@ -118,9 +118,7 @@ public:
 private:
     bool atEnd() const { return pos >= text.size(); }
 
-    bool isLineEnd(std::size_t at) const {
-        return text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
-    }
+    bool isLineEnd(std::size_t at) const { return endsLine(text, at); }
 
     // The end of a backslash and the line end right after it, or `at` itself.
     std::size_t afterContinuation(std::size_t at) const {
@@ -422,17 +420,6 @@ void reportStrayCorner(const std::string& text, const char* name, std::size_t co
         at.report("vertex index " + shown + " names no vertex: the file has " + std::to_string(vcount) + " vertices");
 }
 
-// "UTF-16" or "UTF-32" for a text that starts with their byte-order mark
-// (either byte order), else null.
-const char* wideEncoding(const std::string& text) {
-    const auto startsWith = [&](const char* mark, std::size_t length) {
-        return text.size() >= length && text.compare(0, length, mark, length) == 0;
-    };
-    if (startsWith("\xFF\xFE\0\0", 4) || startsWith("\0\0\xFE\xFF", 4)) return "UTF-32";
-    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) return "UTF-16";
-    return nullptr;
-}
-
 // The heap bytes each triangle of a mesh takes once built: the object with
 // its allocation's header, and its pointers in the mesh's group and in the
 // scene's list of owned objects.
@@ -511,10 +498,11 @@ void ObjReader::readTrianglesWithCorners(const DetailedTriangleSink& addTriangle
     std::size_t face = 0;
     forEachFace(corners, [&](std::size_t first, std::size_t end) {
         const ObjAttributes::Named* material = attributes.materialOf(face++);
+        const ObjAttributes::FaceGives gives = attributes.faceGives(first, end);
         // The fan (1, k, k + 1) over the polygon.
         for (std::size_t k = first + 1; k + 1 < end; ++k) {
             TriangleCorners extra;
-            attributes.fill(first, k, k + 1, extra);
+            attributes.fill(first, k, k + 1, gives, extra);
             addTriangle(vertex(first), vertex(k), vertex(k + 1),
                         extra.hasNormals || extra.hasCoordinates ? &extra : nullptr, material);
         }

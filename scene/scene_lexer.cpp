@@ -28,7 +28,7 @@ int SceneLexer::getToken(char token[MAX_PARSER_TOKEN_LENGTH], Token kind) {
 void SceneLexer::skipComments() {
     const std::string& text = in.text();
     std::size_t pos = in.skipSpace(in.offset());
-    while (pos < text.size() && text[pos] == '#') pos = in.skipSpace(std::min(text.find('\n', pos), text.size()));
+    while (pos < text.size() && text[pos] == '#') pos = in.skipSpace(lineFrom(text, pos).end);
     in.moveTo(pos);
 }
 

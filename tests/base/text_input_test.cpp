@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/check_capture.h"
 #include "tests/support/temporary_directory.h"
@@ -110,4 +111,55 @@ TEST_F(TextInput, AStreamGivesPositionsAndWhatWasFoundThere) {
     EXPECT_EQ(in.found(control), "\"\\x01c\"");
     EXPECT_EQ(in.found(in.skipSpace(control + 2)), "\"0123456789012345678901234567890123456789\"");
     EXPECT_EQ(in.found(in.text().size()), "the end of the file");
+}
+
+// LF, CRLF and a lone CR each end a line, mixed in one text; a CR inside a
+// CRLF ends nothing by itself, and nothing else (a backslash, a form feed)
+// ends a line.
+TEST(LineEnds, AreLfCrlfAndALoneCrForEveryReader) {
+    const std::string text = "a\nb\r\nc\rd\\\ne\f\r\r\n";
+    const struct {
+        std::size_t offset;
+        int line, column;
+        bool endsLine;
+    } cases[] = {
+        {0, 1, 1, false},  {1, 1, 2, true},  {2, 2, 1, false},  {3, 2, 2, false}, {4, 2, 3, true},
+        {5, 3, 1, false},  {6, 3, 2, true},  {7, 4, 1, false},  {8, 4, 2, false}, {9, 4, 3, true},
+        {10, 5, 1, false}, {11, 5, 2, false}, {12, 5, 3, true}, {13, 6, 1, false}, {14, 6, 2, true},
+    };
+    const LineIndex lines(text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        const SourcePosition at = lines.at("t.txt", c.offset);
+        EXPECT_EQ(at.line, c.line);
+        EXPECT_EQ(at.column, c.column);
+        EXPECT_EQ(endsLine(text, c.offset), c.endsLine);
+    }
+    EXPECT_EQ(lines.at("t.txt", text.size()).line, 7);
+
+    // The same lines walked one after the other: each one's content and where the next begins.
+    std::vector<std::string> contents;
+    for (std::size_t start = 0; start <= text.size();) {
+        const LineSpan line = lineFrom(text, start);
+        contents.push_back(text.substr(start, line.end - start));
+        start = line.next;
+    }
+    EXPECT_EQ(contents, (std::vector<std::string>{"a", "b", "c", "d\\", "e\f", "", ""}));
+    EXPECT_EQ(lineFrom("no end", 2).end, 6u);
+    EXPECT_EQ(lineFrom("no end", 2).next, 7u);
+}
+
+TEST(WideEncoding, IsToldByTheByteOrderMarkInEitherOrder) {
+    const struct {
+        std::string start;
+        const char* encoding;
+    } cases[] = {
+        {std::string("\xFF\xFEv\0", 4), "UTF-16"}, {std::string("\xFE\xFF\0v", 4), "UTF-16"},
+        {std::string("\xFF\xFE\0\0", 4), "UTF-32"}, {std::string("\0\0\xFE\xFF", 4), "UTF-32"},
+        {"\xEF\xBB\xBFv", nullptr}, {"v 1 2 3", nullptr}, {"", nullptr}, {"\xFF", nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* found = wideEncoding(c.start);
+        EXPECT_EQ(found == nullptr ? "none" : std::string(found), c.encoding == nullptr ? "none" : c.encoding);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,13 +100,66 @@ TEST_F(ImageFiles, FailedWriteLeavesTheExistingFileUnchanged) {
     for (const Case& c : cases) {
         writeFile(path(c.name), kOld);
         limitFileSize(1000);  // SIGXFSZ would end this process if the writer did not ignore it
+        testing::internal::CaptureStderr();
         std::string failed = failedCheck([&] { noise().SavePicture(path(c.name).c_str()); });
+        const std::string err = testing::internal::GetCapturedStderr();
         unlimitFileSize();
         EXPECT_EQ(failed, c.expression) << c.name;
+        // One line says why, naming the image, before the check.
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+                  std::string(check::programName()) + ": cannot write \"" + path(c.name) + "\": File too large\n");
+        EXPECT_NE(err.find("Check `" + std::string(c.expression) + "' failed."), std::string::npos) << err;
         EXPECT_EQ(readFile(path(c.name)), Bytes(kOld.begin(), kOld.end())) << c.name;
     }
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"picture.png", "picture.ppm", "picture.tga"}));
     EXPECT_EQ(std::signal(SIGXFSZ, fileSizeBefore), SIG_DFL);  // and put back after the write
+}
+
+// The descriptor this process holds on a file named ".tmp..." in `folder`:
+// the new file of a write under way; -1 where there is none.
+int temporaryDescriptor(const fs::path& folder) {
+    const fs::path real = fs::canonical(folder);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code unreadable;
+        const fs::path target = fs::read_symlink(entry.path(), unreadable);
+        if (!unreadable && target.parent_path() == real && target.filename().string().rfind(".tmp", 0) == 0)
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// A full disk, stood for by /dev/full under the new file's descriptor: the
+// refused write is said once, on a line naming the image, whether it shows
+// while the bytes are written or only as the file is closed; then the check
+// stops the write, and the old file stays.
+TEST_F(ImageFiles, AFullDiskIsSaidOnOneLineNamingTheImageBeforeTheCheck) {
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    for (const std::size_t bytes : {std::size_t(100), std::size_t(100000)}) {
+        SCOPED_TRACE(bytes);
+        writeFile(path("out.tga"), kOld);
+        testing::internal::CaptureStderr();
+        std::size_t taken = 0;
+        const std::string failed = failedCheck([&] {
+            ReplacedFile output(path("out.tga").c_str());
+            const int descriptor = temporaryDescriptor(dir);
+            ASSERT_GE(descriptor, 0);
+            ASSERT_EQ(dup2(full, descriptor), descriptor);
+            const std::string data(bytes, 'x');
+            taken = std::fwrite(data.data(), 1, data.size(), output.stream());
+            output.commit();
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(failed, "closed == 0");
+        const std::string line =
+            std::string(check::programName()) + ": cannot write \"" + path("out.tga") + "\": No space left on device\n";
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1), line);
+        EXPECT_EQ(err.find("cannot write", line.size()), std::string::npos) << err;  // once only
+        EXPECT_EQ(taken < bytes, bytes > BUFSIZ);
+        EXPECT_EQ(readFile(path("out.tga")), Bytes(kOld.begin(), kOld.end()));
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.tga"});
+    }
+    close(full);
 }
 
 TEST_F(ImageFiles, WritingThroughALinkReplacesTheFileItPointsToAndKeepsItsPermissions) {
@@ -118,6 +172,53 @@ TEST_F(ImageFiles, WritingThroughALinkReplacesTheFileItPointsToAndKeepsItsPermis
     EXPECT_EQ(fs::status(path("real.tga")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"link.tga", "real.tga"}));
+}
+
+// A link to a file not written yet is written through, as fopen would: the
+// file is made where the chain of links ends (each link read from its own
+// folder) and every link stays; a chain that ends nowhere a file can be made
+// is refused with the links kept.
+TEST_F(ImageFiles, WritingThroughALinkToAFileNotYetWrittenMakesTheFileWhereTheLinksLead) {
+    fs::create_directory(dir / "shared");
+    fs::create_directory(dir / "shared" / "deeper");
+    fs::create_symlink("shared/out.tga", dir / "relative.tga");
+    fs::create_symlink(dir / "shared" / "absolute.tga", dir / "absolute.tga");
+    fs::create_symlink("step.tga", dir / "chain.tga");
+    fs::create_symlink("shared/hop.tga", dir / "step.tga");
+    fs::create_symlink("deeper/end.tga", dir / "shared" / "hop.tga");  // read from shared/
+    fs::create_symlink("nowhere/out.tga", dir / "lost.tga");
+    fs::create_symlink("loop2.tga", dir / "loop1.tga");
+    fs::create_symlink("loop1.tga", dir / "loop2.tga");
+    const struct {
+        const char* link;
+        fs::path made;    // empty where the write is refused
+        std::string refusal;  // the line naming the link
+    } cases[] = {
+        {"relative.tga", dir / "shared" / "out.tga", ""},
+        {"absolute.tga", dir / "shared" / "absolute.tga", ""},
+        {"chain.tga", dir / "shared" / "deeper" / "end.tga", ""},
+        {"lost.tga", {}, "cannot write the image in folder \"" + path("nowhere") + "\": No such file or directory"},
+        {"loop1.tga", {}, "cannot write the image: Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        testing::internal::CaptureStderr();
+        const std::string failed = failedCheck([&] { grey().SaveTGA(path(c.link).c_str()); });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fs::is_symlink(dir / c.link));
+        if (c.made.empty()) {
+            EXPECT_EQ(failed, c.refusal.rfind("cannot write the image in", 0) == 0 ? "file != NULL" : "refused.empty()");
+            EXPECT_EQ(err.substr(0, err.find('\n')), path(c.link) + ": " + c.refusal);
+            EXPECT_EQ(replacementRefusal(path(c.link).c_str()), c.refusal);
+        } else {
+            EXPECT_EQ(failed, "") << err;
+            EXPECT_EQ(fs::file_size(c.made), 18u + 3u * grey().Width() * grey().Height());
+        }
+    }
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"absolute.tga", "chain.tga", "loop1.tga", "loop2.tga",
+                                                      "lost.tga", "relative.tga", "shared", "step.tga"}));
+    EXPECT_EQ(namesIn(dir / "shared"), (std::vector<std::string>{"absolute.tga", "deeper", "hop.tga", "out.tga"}));
+    EXPECT_EQ(namesIn(dir / "shared" / "deeper"), std::vector<std::string>{"end.tga"});
 }
 
 TEST_F(ImageFiles, TheTemporaryFileIsAFreshShortNameInTheFolderOfTheFileReplaced) {

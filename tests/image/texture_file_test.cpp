@@ -4,6 +4,7 @@
 // say why, including pictures too big to hold, refused from their headers.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -70,6 +71,32 @@ TEST_F(TextureFile, PngLayoutsAllGiveTheSameTexelsBottomRowFirst) {
         const fs::path path = file("picture.png");
         test_support::writePng(path, 2, 3, kPicture, layout.colorType, layout.bitDepth, layout.interlaced);
         expectPicture(readTextureFile(path.c_str()));
+    }
+}
+
+// Sides that leave some of the seven passes empty, and ones that fill all.
+TEST_F(TextureFile, InterlacedPngsOfAnySizeGiveTheTexelsOfPlainOnes) {
+    const struct {
+        int width, height;
+    } sizes[] = {{1, 1}, {9, 1}, {1, 9}, {5, 3}, {17, 11}, {32, 32}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        Texels rgb(std::size_t(size.width) * size.height * 3);
+        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = (unsigned char)(i * 37 + i / 5);
+        test_support::writePng(file("plain.png"), size.width, size.height, rgb);
+        test_support::writePng(file("interlaced.png"), size.width, size.height, rgb, PNG_COLOR_TYPE_RGB, 8, true);
+        const TextureRead plain = readTextureFile(file("plain.png").c_str());
+        const TextureRead interlaced = readTextureFile(file("interlaced.png").c_str());
+        ASSERT_NE(plain.texture, nullptr) << plain.error;
+        ASSERT_NE(interlaced.texture, nullptr) << interlaced.error;
+        for (int j = 0; j < size.height; ++j)
+            for (int i = 0; i < size.width; ++i) {
+                // Row j counts from the bottom; the texels were given top row first.
+                const std::size_t at = (std::size_t(size.height - 1 - j) * size.width + i) * 3;
+                const Vec3f given(rgb[at] / 255.0f, rgb[at + 1] / 255.0f, rgb[at + 2] / 255.0f);
+                expectEqual(plain.texture->texel(i, j), given);
+                expectEqual(interlaced.texture->texel(i, j), given);
+            }
     }
 }
 
@@ -189,6 +216,43 @@ TEST_F(TextureFile, PicturesBeyondTheLimitsAreRefusedFromTheirHeaders) {
         {"TGA 16385 x 1", tgaHeader, true, "TGA: it is 16385 x 1 texels; at most 16384 x 16384 are accepted"},
     });
 }
+
+// The address sanitizer reserves terabytes of address space and reports a
+// failed allocation itself, so this runs without it.
+#ifndef __SANITIZE_ADDRESS__
+
+// Headers that announce 16384 x 16384 texels (768 MB of them) in files of a
+// few hundred bytes: refused for the data that is not there, within an
+// address space of 256 MB, in a child whose exit status says whether every
+// one was refused so.
+[[noreturn]] void refuseEachUnder256MB(const std::vector<Refusal>& cases) {
+    const rlimit space{rlim_t(256) << 20, rlim_t(256) << 20};
+    if (setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(2);
+    int refused = 0;
+    for (const Refusal& c : cases) {
+        const TextureRead read = decodeTexture(c.bytes, c.tga);
+        refused += read.texture == nullptr && read.error.rfind(c.error, 0) == 0;
+    }
+    std::_Exit(refused == int(cases.size()) ? 0 : 1);
+}
+
+TEST_F(TextureFile, HeadersAnnouncingMoreTexelsThanTheFileHoldsCostNoMemoryForThem) {
+    test_support::writePng(file("small.png"), 2, 3, kPicture);
+    test_support::writePng(file("interlaced.png"), 2, 3, kPicture, PNG_COLOR_TYPE_RGB, 8, true);
+    test_support::writeJpeg(file("small.jpg"), 16, 16, Texels(16 * 16 * 3, 90));
+    test_support::writeJpeg(file("progressive.jpg"), 16, 16, Texels(16 * 16 * 3, 90), true);
+    const std::vector<Refusal> cases = {
+        {"PNG", pngOfSize(contents(file("small.png")), 16384, 16384), false, "PNG: "},
+        {"interlaced PNG", pngOfSize(contents(file("interlaced.png")), 16384, 16384), false, "PNG: "},
+        {"JPEG", jpegOfSize(contents(file("small.jpg")), 16384, 16384), false, "JPEG: "},
+        {"progressive JPEG", jpegOfSize(contents(file("progressive.jpg")), 16384, 16384), false, "JPEG: "},
+    };
+    for (const Refusal& c : cases) EXPECT_LT(c.bytes.size(), 1000u) << c.what;
+    expectRefused(cases);  // and refused likewise without a limit
+    EXPECT_EXIT(refuseEachUnder256MB(cases), testing::ExitedWithCode(0), "");
+}
+
+#endif
 
 TEST_F(TextureFile, DamagedOrUnknownFilesAreRefusedWithAReason) {
     test_support::writeJpeg(file("small.jpg"), 16, 16, Texels(16 * 16 * 3, 90));

@@ -95,14 +95,28 @@ bool exitedWith(const Ending& ending, int status) { return WIFEXITED(ending.raw)
 
 }  // namespace
 
+// One line names the image and says why, then the writer's check.
 TEST_F(ImageWrites, AWriteBeyondTheFileSizeLimitIsAReportedFailureThatLeavesTheOldFile) {
-    write("out.tga", kOld);
-    Ending ending = run({"-input", "centre.txt", "-output", "out.tga"}, [] { limitFileSize(1000); });
-    EXPECT_TRUE(exitedWith(ending, 1)) << ending.raw;  // not killed by SIGXFSZ
-    EXPECT_EQ(ending.err.rfind("chaosplot: ", 0), 0u) << ending.err;
-    EXPECT_NE(ending.err.find("Check `success == 1' failed."), std::string::npos) << ending.err;
-    EXPECT_EQ(contentsOf(directory / "out.tga"), kOld);
-    EXPECT_EQ(files(), (std::vector<std::string>{"centre.txt", "out.tga"}));
+    const struct {
+        const char* name;
+        const char* side;  // of the square picture
+        const char* check;
+    } cases[] = {{"out.tga", "100", "success == 1"}, {"out.ppm", "100", "success == 1"},
+                 {"out.png", "3000", "written"},
+                 {"out.png", "1000", "closed == 0"}};  // 2995 bytes wait in the stream's buffer until it closes
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.side);
+        write(c.name, kOld);
+        Ending ending = run({"-input", "centre.txt", "-output", c.name, "-size", c.side, c.side},
+                            [] { limitFileSize(1000); });
+        EXPECT_TRUE(exitedWith(ending, 1)) << ending.raw;  // not killed by SIGXFSZ
+        EXPECT_EQ(ending.err.substr(0, ending.err.find('\n') + 1),
+                  "chaosplot: cannot write \"" + std::string(c.name) + "\": File too large\n");
+        EXPECT_NE(ending.err.find("Check `" + std::string(c.check) + "' failed."), std::string::npos) << ending.err;
+        EXPECT_EQ(contentsOf(directory / c.name), kOld);
+        EXPECT_EQ(files(), (std::vector<std::string>{"centre.txt", c.name}));
+        fs::remove(directory / c.name);
+    }
 }
 
 TEST_F(ImageWrites, LinksPlantedAtPredictableTemporaryNamesAreNeverFollowed) {

@@ -1,4 +1,5 @@
-// Comments: "#" to the end of the line, wherever a keyword may stand.
+// Comments: "#" to the end of the line (LF, CRLF or a lone CR), wherever a
+// keyword may stand.
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,14 @@ std::string described(SceneParser& scene) {
 
 // The lines with a comment after each one (touching the line where it ends in
 // a number), a comment line between each two (one longer than any word may
-// be) and one at the very end without a line end.
-std::string commented(const std::vector<std::string>& lines) {
+// be) and one at the very end without a line end; each line ends in `end`.
+std::string commented(const std::vector<std::string>& lines, const std::string& end) {
     const std::string longComment = "#" + std::string(300, '-');
-    std::string text = "# a scene\n";
+    std::string text = "# a scene" + end;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool afterNumber = std::isdigit(static_cast<unsigned char>(lines[i].back())) != 0;
-        text += lines[i] + (afterNumber ? "# touching the number\n" : "  # after the line\n");
-        text += i % 3 == 0 ? longComment + "\n" : "   # an indented comment line\n";
+        text += lines[i] + (afterNumber ? "# touching the number" : "  # after the line") + end;
+        text += (i % 3 == 0 ? longComment : "   # an indented comment line") + end;
     }
     return text + "# the end";
 }
@@ -48,12 +49,17 @@ std::string plain(const std::vector<std::string>& lines) {
     return text;
 }
 
+// With lines ending in LF, CRLF or a lone CR, a comment ends where its line does.
 void expectCommentsSkipped(const std::vector<std::string>& lines, Stage stage) {
     SCOPED_TRACE(traitsOf(stage).name);
     const std::unique_ptr<SceneParser> without = acceptedScene(plain(lines), stage);
-    const std::unique_ptr<SceneParser> with = acceptedScene(commented(lines), stage);
-    ASSERT_TRUE(without && with);
-    EXPECT_EQ(described(*with), described(*without));
+    ASSERT_TRUE(without);
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const std::unique_ptr<SceneParser> with = acceptedScene(commented(lines, end), stage);
+        ASSERT_TRUE(with);
+        EXPECT_EQ(described(*with), described(*without));
+    }
 }
 
 }  // namespace
@@ -116,6 +122,9 @@ TEST(SceneComments, AreNoCommentsInsideANumberAVectorOrAName) {
         {"Materials { numMaterials 1 PhongMaterial { } }\n"
          "Group { num_objects 1 MaterialIndex 0 TriangleMesh { obj_file #m.obj } }",
          "file != NULL", "", "scene.txt:2:63: cannot open \"#m.obj\": No such file or directory\n"},
+        // Lines that end in a lone CR are counted as lines.
+        {"# c\rBackground {\r color 1 1 x }", "0", "Error trying to read 3 floats to make a Vec3f\n",
+         "scene.txt:3:12: expected three numbers in Background, found \"x\"\n"},
     };
     for (const RefusedScene& c : cases) expectRefused(c);
 }

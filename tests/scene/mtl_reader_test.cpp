@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ray/hit.h"
@@ -107,6 +108,43 @@ TEST_F(MtlReader, NamesKeepInnerSpacesAndTheLastDefinitionWins) {
     expectEqual(library.find("twice")->diffuse, Vec3f(0, 0, 1));
 }
 
+// LF, CRLF and a lone CR each end a statement and a comment, mixed too.
+TEST_F(MtlReader, EveryLineEndEndsAStatementAndAComment) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const MtlLibrary library =
+            read("# two" + end + "newmtl a" + end + "Kd 1 0 0 # red" + end + "newmtl b\nKd 0 1 0" + end);
+        ASSERT_NE(library.find("a"), nullptr);
+        ASSERT_NE(library.find("b"), nullptr);
+        expectEqual(library.find("a")->diffuse, Vec3f(1, 0, 0));
+        expectEqual(library.find("b")->diffuse, Vec3f(0, 1, 0));
+        EXPECT_EQ(refusalOf(dir.write("lib.mtl", "newmtl m" + end + end + "Ns x" + end)).located,
+                  "lib.mtl:3:4: expected a number, found \"x\"\n");
+    }
+}
+
+namespace {
+
+}  // namespace
+
+// Many materials, one of them defined twice: each name finds its own
+// definition, the twice-defined one its latest, and a prefix of a name none.
+// (How long the lookups take is measured by the MTL bench.)
+TEST_F(MtlReader, EachOfManyMaterialsFindsItsLatestDefinition) {
+    constexpr int kMaterials = 5000;
+    std::string text;
+    for (int i = 0; i < kMaterials; ++i) text += "newmtl m" + std::to_string(i) + "\nKd 0 " + std::to_string(i % 2) + " 0\n";
+    text += "newmtl m7\nKd 1 1 1\n";
+    MtlLibrary library;
+    library.readText(text, "lib.mtl", "lib.mtl");
+    for (int i = 0; i < kMaterials; ++i) {
+        const MtlMaterial* m = library.find("m" + std::to_string(i));
+        ASSERT_NE(m, nullptr) << i;
+        EXPECT_EQ(m->diffuse.y(), i == 7 ? 1.0f : float(i % 2)) << i;
+    }
+    EXPECT_EQ(library.find("m"), nullptr);
+}
+
 TEST_F(MtlReader, StatementsBeforeTheFirstMaterialAndUnknownOnesAreIgnored) {
     const MtlLibrary library = read("Kd 1 0 0\nnewmtl m\nKe 1 1 1\nmap_Bump bump.png\nKd spectral x.rfl\n");
     expectEqual(library.find("m")->diffuse, Vec3f(1, 1, 1));
@@ -133,7 +171,7 @@ TEST_F(MtlReader, MistakesAreRefusedAtTheirLineAndColumn) {
     const std::string png = dir.path() + "/broken.png";
     dir.write("broken.png", "\x89PNG\r\n\x1a\nnot really");
     const struct {
-        const char* text;
+        std::string text;
         const char* expression;
         std::string located;
     } cases[] = {
@@ -147,6 +185,9 @@ TEST_F(MtlReader, MistakesAreRefusedAtTheirLineAndColumn) {
              "/gone.jpg\"\n"},
         {"newmtl m\nmap_Kd broken.png\n", "loaded.texture != nullptr",
          "lib.mtl:2:8: cannot read the texture \"" + png + "\": PNG: "},
+        {std::string("\xFF\xFEn\0e\0w\0", 8), "wide == nullptr", "lib.mtl: is UTF-16 text; save it as UTF-8\n"},
+        {std::string("\xFE\xFF\0n\0e\0w", 8), "wide == nullptr", "lib.mtl: is UTF-16 text; save it as UTF-8\n"},
+        {std::string("\xFF\xFE\0\0n\0\0\0", 8), "wide == nullptr", "lib.mtl: is UTF-32 text; save it as UTF-8\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

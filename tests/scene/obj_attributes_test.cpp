@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "scene/obj_reader.h"
+#include "tests/scene/scene_test_support.h"
 #include "tests/support/check_capture.h"
 #include "tests/support/vec3f_expect.h"
 
@@ -35,6 +40,14 @@ void readLines(ObjAttributes& attributes, const std::string& text) {
     attributes.finish(text);
 }
 
+// The one triangle of a face of three corners, the file's corners number
+// first to first + 2.
+TriangleCorners triangleOf(const ObjAttributes& attributes, std::size_t first) {
+    TriangleCorners made;
+    attributes.fill(first, first + 1, first + 2, attributes.faceGives(first, first + 3), made);
+    return made;
+}
+
 const std::string kText =
     "mtllib one.mtl two.mtl\n"
     "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
@@ -52,7 +65,7 @@ TEST(ObjAttributes, CornersTakeTheirNormalsNormalisedAndCoordinates) {
     readLines(attributes, kText);
     TriangleCorners made;
     // Face 0, corners 0 to 2: "f 1/1/1 2/2/2 3/3/3".
-    attributes.fill(0, 1, 2, made);
+    made = triangleOf(attributes, 0);
     ASSERT_TRUE(made.hasNormals);
     expectEqual(made.normals[0], Vec3f(0, 0, 1));
     expectEqual(made.normals[1], Vec3f(0, 1, 0));
@@ -65,7 +78,7 @@ TEST(ObjAttributes, CornersTakeTheirNormalsNormalisedAndCoordinates) {
     EXPECT_EQ(attributes.materialOf(0), nullptr);  // before any usemtl
 
     // Face 1: "f 1//-3 2//-2 3//-1".
-    attributes.fill(3, 4, 5, made);
+    made = triangleOf(attributes, 3);
     ASSERT_TRUE(made.hasNormals);
     expectEqual(made.normals[0], Vec3f(0, 0, 1));  // -3 counts back from the last normal
     EXPECT_FALSE(made.hasCoordinates);
@@ -75,15 +88,15 @@ TEST(ObjAttributes, CornersTakeTheirNormalsNormalisedAndCoordinates) {
     EXPECT_EQ(attributes.materialOf(1)->at.column, 9);
 
     // Face 2: "f 1/-1 2/-2 3/-3".
-    attributes.fill(6, 7, 8, made);
+    made = triangleOf(attributes, 6);
     EXPECT_FALSE(made.hasNormals);
     ASSERT_TRUE(made.hasCoordinates);
     EXPECT_EQ(made.coordinates[0].x(), 0.5f);
     EXPECT_EQ(made.coordinates[2].x(), 0.25f);
     EXPECT_EQ(attributes.materialOf(2)->name, "blue");
 
-    // Face 3: a corner without a normal leaves the whole triangle without.
-    attributes.fill(9, 10, 11, made);
+    // Face 3: a corner without a normal leaves the whole face without.
+    made = triangleOf(attributes, 9);
     EXPECT_FALSE(made.hasNormals);
     EXPECT_FALSE(made.hasCoordinates);
     EXPECT_EQ(attributes.materialOf(3)->name, "blue");
@@ -105,14 +118,75 @@ TEST(ObjAttributes, NumbersThatNameNoneLeaveTheirCornerWithout) {
     ObjAttributes attributes("mesh.obj");
     readLines(attributes, text);
     TriangleCorners made;
-    attributes.fill(0, 1, 2, made);
+    made = triangleOf(attributes, 0);
     EXPECT_FALSE(made.hasNormals);
     EXPECT_TRUE(made.hasCoordinates);
     for (std::size_t face = 1; face < 4; ++face) {
         SCOPED_TRACE(face);
-        attributes.fill(3 * face, 3 * face + 1, 3 * face + 2, made);
+        made = triangleOf(attributes, 3 * face);
         EXPECT_TRUE(made.hasNormals);
         EXPECT_FALSE(made.hasCoordinates);
+    }
+}
+
+// The squares of a normal's length would under- or overflow in float: it is
+// made unit length all the same. Where they fit, the result is the plain
+// normalisation's to the bit.
+TEST(ObjAttributes, NormalsOfAnyFiniteScaleAreMadeUnitLength) {
+    const struct {
+        const char* written;
+        Vec3f unit;
+    } cases[] = {
+        {"vn 3 0 4", Vec3f(0.6f, 0, 0.8f)},
+        {"vn 0x3p-100 0 0x4p-100", Vec3f(0.6f, 0, 0.8f)},
+        {"vn 0x3p-140 0 0x4p-140", Vec3f(0.6f, 0, 0.8f)},  // below the smallest normal float
+        {"vn -0x3p-149 0 0", Vec3f(-1, 0, 0)},               // the smallest float there is
+        {"vn 0x3p100 0 -0x4p100", Vec3f(0.6f, 0, -0.8f)},
+        {"vn 0x1p127 0x1p127 0", Vec3f(0.70710677f, 0.70710677f, 0)},  // sqrt(0.5) rounded, then 0.5 over it
+        {"vn 1 2 3", Vec3f(1 / std::sqrt(14.0f), 2 / std::sqrt(14.0f), 3 / std::sqrt(14.0f))},
+        {"vn 0 0 0", Vec3f(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ObjAttributes attributes("mesh.obj");
+        readLines(attributes, std::string(c.written) + "\nf 1//1 1//1 1//1\n");
+        const TriangleCorners made = triangleOf(attributes, 0);
+        ASSERT_TRUE(made.hasNormals);
+        expectEqual(made.normals[0], c.unit);
+    }
+}
+
+// A face of more than three corners is shaded as a whole: smooth only where
+// every corner gives a normal, textured only where every corner gives
+// coordinates, on each triangle of its fan alike.
+TEST(ObjAttributes, AFaceTakesNormalsAndCoordinatesOnlyWhereAllItsCornersGiveThem) {
+    const struct {
+        const char* face;
+        bool normals, coordinates;
+    } cases[] = {
+        {"f 1/1/1 2/1/1 3/1/1 4/1/1", true, true},
+        {"f 1//1 2//1 3//1 4", false, false},
+        {"f 1 2//1 3//1 4//1", false, false},
+        {"f 1/1 2/1 3/1 4", false, false},
+        {"f 1/1/1 2/1/1 3/1/1 4//1 1/1/1", true, false},
+        {"f 1/1/1 2/1/1 3/1/1 4/1/2", false, true},  // normal 2 names none
+    };
+    TemporaryDirectory dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        const std::string path =
+            dir.write("quad.obj", std::string("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nvt 0.5 0.5\n") + c.face + "\n");
+        const ObjReader reader(path.c_str(), SourcePosition{});
+        std::vector<std::pair<bool, bool>> triangles;
+        reader.readTrianglesWithCorners([&](const Vec3f&, const Vec3f&, const Vec3f&, const TriangleCorners* extra,
+                                            const ObjAttributes::Named*) {
+            triangles.emplace_back(extra != nullptr && extra->hasNormals, extra != nullptr && extra->hasCoordinates);
+        });
+        ASSERT_GE(triangles.size(), 2u);
+        for (const auto& triangle : triangles) {
+            EXPECT_EQ(triangle.first, c.normals);
+            EXPECT_EQ(triangle.second, c.coordinates);
+        }
     }
 }
 
