@@ -9,12 +9,12 @@
 
 #include "accel/cell_index.h"
 #include "base/check.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
-#include "geometry/ordered_asks.h"
+#include "accel/ordered_asks.h"
 #include "shading/PhongMaterial.h"
 #include "stats/raytracing_stats.h"
 #include "stats/render_context.h"
@@ -60,20 +60,27 @@ SourcePosition placeOf(const Object3D& o) {
 
 }  // namespace
 
-Grid::Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m)
-    : min(min), max(max), nx(nx), ny(ny), nz(nz), lists(checkedCellCounts(nx, ny, nz), ny, nz), m(m) {
+Grid::Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m, const GridOptions& options)
+    : min(min),
+      max(max),
+      nx(nx),
+      ny(ny),
+      nz(nz),
+      lists(checkedCellCounts(nx, ny, nz), ny, nz),
+      options(options),
+      m(m) {
     dim = Vec3f((max.x() - min.x()) / nx, (max.y() - min.y()) / ny, (max.z() - min.z()) / nz);
     cells.assign(static_cast<std::size_t>(nx) * ny * nz, false);
 }
 
 Grid::~Grid() = default;
 
-Grid* Grid::make(Group* group, int nx, int ny, int nz) {
+Grid* Grid::make(Group* group, int nx, int ny, int nz, const GridOptions& options) {
     group->setBounds();
     BoundingBox box = group->getBoundingBox();
     auto material = std::make_unique<PhongMaterial>(Vec3f(1, 1, 1));
     Vec3f margin(0.0001f, 0.0001f, 0.0001f);
-    auto grid = std::make_unique<Grid>(box.getMin() - margin, box.getMax() + margin, nx, ny, nz, material.get());
+    auto grid = std::make_unique<Grid>(box.getMin() - margin, box.getMax() + margin, nx, ny, nz, material.get(), options);
     grid->ownedMaterial = std::move(material);
     grid->insertGroup(group);
     return grid.release();
@@ -131,22 +138,22 @@ void Grid::fillCells() {
     for (std::size_t c = 0; c < cells.size(); ++c) {
         if (lists.occupied(c)) cells[c] = true;
     }
-    buildCellTrees();
+    buildCellHierarchies();
 }
 
-void Grid::buildCellTrees() {
-    cellTrees.clear();
-    treeBits.clear();
-    treesBefore.clear();
+void Grid::buildCellHierarchies() {
+    cellHierarchies.clear();
+    hierarchyBits.clear();
+    hierarchiesBefore.clear();
     const std::vector<std::uint32_t> counts = lists.listedCounts();
     std::vector<std::pair<std::uint32_t, std::size_t>> crowded;  // count, cell
     for (std::size_t c = 0; c < counts.size(); ++c) {
-        if (counts[c] >= MIN_CELL_TREE_MEMBERS) crowded.emplace_back(counts[c], c);
+        if (counts[c] >= MIN_CELL_HIERARCHY_MEMBERS) crowded.emplace_back(counts[c], c);
     }
     std::sort(crowded.begin(), crowded.end(), [](const auto& a, const auto& b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);
     });
-    std::size_t budget = CELL_TREE_MEMBERS_PER_OBJECT * listed.size();
+    std::size_t budget = CELL_HIERARCHY_MEMBERS_PER_OBJECT * listed.size();
     std::vector<std::uint32_t> numbers;
     std::vector<Object3D*> objects;
     for (const auto& [count, c] : crowded) {
@@ -158,17 +165,22 @@ void Grid::buildCellTrees() {
         lists.forEachListed(i, j, k, [&](std::uint32_t n) { numbers.push_back(n); });
         objects.clear();
         for (std::uint32_t n : numbers) objects.push_back(listed[n].object);
-        std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(objects, MIN_CELL_TREE_MEMBERS);
-        if (tree != nullptr) cellTrees.push_back(CellTree{c, numbers, objects, std::move(tree)});
+        HierarchyOptions hierarchyOptions;
+        hierarchyOptions.minMembers = MIN_CELL_HIERARCHY_MEMBERS;
+        hierarchyOptions.counts = options.cellCounts;
+        std::unique_ptr<MemberHierarchy> hierarchy = MemberHierarchy::build(objects, hierarchyOptions);
+        if (hierarchy != nullptr) cellHierarchies.push_back(CellHierarchy{c, numbers, objects, std::move(hierarchy)});
     }
-    std::sort(cellTrees.begin(), cellTrees.end(), [](const CellTree& a, const CellTree& b) { return a.cell < b.cell; });
-    if (cellTrees.empty()) return;
+    std::sort(cellHierarchies.begin(), cellHierarchies.end(),
+              [](const CellHierarchy& a, const CellHierarchy& b) { return a.cell < b.cell; });
+    if (cellHierarchies.empty()) return;
     const std::size_t words = (cells.size() + 63) / 64;
-    treeBits.assign(words, 0);
-    for (const CellTree& tree : cellTrees) treeBits[tree.cell / 64] |= std::uint64_t{1} << (tree.cell % 64);
-    treesBefore.assign(words, 0);
+    hierarchyBits.assign(words, 0);
+    for (const CellHierarchy& cell : cellHierarchies) hierarchyBits[cell.cell / 64] |= std::uint64_t{1} << (cell.cell % 64);
+    hierarchiesBefore.assign(words, 0);
     for (std::size_t w = 1; w < words; ++w)
-        treesBefore[w] = treesBefore[w - 1] + static_cast<std::uint32_t>(__builtin_popcountll(treeBits[w - 1]));
+        hierarchiesBefore[w] =
+            hierarchiesBefore[w - 1] + static_cast<std::uint32_t>(__builtin_popcountll(hierarchyBits[w - 1]));
 }
 
 std::vector<Object3D*> Grid::getObjects(int i, int j, int k) const {
@@ -254,12 +266,12 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
             if (getCellBox(x, y, z).isInside(h.getIntersectionPoint())) inCell = true;
         };
         auto askListed = [&](std::uint32_t n) { ask(n, asks, walk, accepted); };
-        const CellTree* tree = askThroughCellHierarchies ? cellTreeOf(c) : nullptr;
-        if (tree != nullptr) {
+        const CellHierarchy* cell = options.askThroughCellHierarchies ? cellHierarchyOf(c) : nullptr;
+        if (cell != nullptr) {
             if (!line) line.emplace(r);
             // Those left unasked are triangles that reject the ray: one test each.
-            RayTracingStats::AddNumIntersections(tree->tree->askNeeded(
-                tree->objects.size(), r, *line, h, tmin, [&](std::uint32_t i) { askListed(tree->numbers[i]); }));
+            RayTracingStats::AddNumIntersections(cell->hierarchy->askNeeded(
+                cell->objects.size(), *line, [&](std::uint32_t i) { askListed(cell->numbers[i]); }));
         } else {
             lists.forEachListed(x, y, z, askListed);
         }
@@ -272,7 +284,7 @@ bool Grid::intersect(const Ray& r, Hit& h, float tmin) {
 template <class OnAccept>
 void Grid::ask(std::uint32_t n, OrderedAsks& asks, Walk& walk, OnAccept& accepted) const {
     const Listed& entry = listed[n];
-    if (!skipRepeatedAsks || entry.askedOnce) {
+    if (!options.skipRepeatedAsks || entry.askedOnce) {
         asks.ask(entry.object, accepted);
         return;
     }

@@ -8,11 +8,26 @@
 #include "accel/MarchingInfo.h"
 #include "accel/cell_lists.h"
 #include "geometry/Object3D.h"
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 #include "math/vectors.h"
 
 class Group;
 class Material;
+
+// How a grid walks, for the tests: each switch off gives the plain walk,
+// which yields the same hits and counters.
+struct GridOptions {
+    // Within one walk, an object already asked in an earlier cell answers
+    // false again; with this on it is not asked again, and only the tests it
+    // would have made are counted.
+    bool skipRepeatedAsks = true;
+    // A cell with a hierarchy (see Grid) asks through it; off, it asks its
+    // whole list.
+    bool askThroughCellHierarchies = true;
+    // Where not null, the cells' hierarchies add what their queries did
+    // (one thread only).
+    HierarchyCounts* cellCounts = nullptr;
+};
 class OrderedAsks;
 class WalkStamps;
 
@@ -33,12 +48,12 @@ public:
     static constexpr double MAX_CELLS = 1 << 20;
 
     // Every cell starts with an empty list and a false flag; m is borrowed.
-    Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m);
+    Grid(Vec3f min, Vec3f max, int nx, int ny, int nz, Material* m, const GridOptions& options = GridOptions());
     ~Grid() override;
 
     // The grid over a whole scene tree: its box is the group's box widened by
     // 0.0001 on every side. The grid owns the white material it reports.
-    static Grid* make(Group* group, int nx, int ny, int nz);
+    static Grid* make(Group* group, int nx, int ny, int nz, const GridOptions& options = GridOptions());
 
     bool intersect(const Ray& r, Hit& h, float tmin) override;
     // bounds = the grid box; the contents are not touched.
@@ -76,14 +91,6 @@ public:
     // hit where the ray enters it, the normal of the face it entered through
     // and the grid's material. Nothing in the programs sets it.
     bool RENDER_GRID = false;
-    // Within one walk, an object already asked in an earlier cell answers
-    // false again; with this on it is not asked again, and only the tests it
-    // would have made are counted. Off gives the plain walk, which yields the
-    // same hits and counters.
-    bool skipRepeatedAsks = true;
-    // A cell with a hierarchy (see above) asks through it; off, it asks its
-    // whole list, which yields the same hits and counters.
-    bool askThroughCellHierarchies = true;
 
 private:
     // An object of the grid's table. Its number is its index in the table,
@@ -113,33 +120,34 @@ private:
     // Rebuilds the cell lists from the table and sets the flags of the cells
     // they fill, and gives each cell of many triangles its hierarchy.
     void fillCells();
-    void buildCellTrees();
+    void buildCellHierarchies();
     // Asks listed object n for this walk through asks, or skips an ask
-    // repeated within it (see skipRepeatedAsks); accepted() runs after each
+    // repeated within it (see GridOptions); accepted() runs after each
     // accepted hit.
     template <class OnAccept>
     void ask(std::uint32_t n, OrderedAsks& asks, Walk& walk, OnAccept& accepted) const;
 
     // A cell listing many triangles: its list, the objects listed, their hierarchy.
-    struct CellTree {
+    struct CellHierarchy {
         std::size_t cell;
         std::vector<std::uint32_t> numbers;
         std::vector<Object3D*> objects;
-        std::unique_ptr<MemberHierarchy> tree;
+        std::unique_ptr<MemberHierarchy> hierarchy;
     };
     // Cells listing fewer objects ask their lists plainly.
-    static constexpr std::size_t MIN_CELL_TREE_MEMBERS = 32;
+    static constexpr std::size_t MIN_CELL_HIERARCHY_MEMBERS = 32;
     // The cell hierarchies hold at most this many members per listed object,
     // the most crowded cells first: memory and build time stay in objects,
     // also where objects overlap every cell.
-    static constexpr std::size_t CELL_TREE_MEMBERS_PER_OBJECT = 8;
+    static constexpr std::size_t CELL_HIERARCHY_MEMBERS_PER_OBJECT = 8;
     // The hierarchy of cell c; null when it has none.
-    const CellTree* cellTreeOf(std::size_t c) const {
-        if (treeBits.empty()) return nullptr;
-        const std::uint64_t word = treeBits[c / 64], bit = std::uint64_t{1} << (c % 64);
+    const CellHierarchy* cellHierarchyOf(std::size_t c) const {
+        if (hierarchyBits.empty()) return nullptr;
+        const std::uint64_t word = hierarchyBits[c / 64], bit = std::uint64_t{1} << (c % 64);
         if ((word & bit) == 0) return nullptr;
-        // The trees are in increasing cell order: this one follows those of the lower cells.
-        return &cellTrees[treesBefore[c / 64] + static_cast<std::uint32_t>(__builtin_popcountll(word & (bit - 1)))];
+        // The hierarchies are in increasing cell order: this one follows those of the lower cells.
+        return &cellHierarchies[hierarchiesBefore[c / 64] +
+                                static_cast<std::uint32_t>(__builtin_popcountll(word & (bit - 1)))];
     }
 
     Vec3f min;
@@ -148,12 +156,13 @@ private:
     std::vector<Listed> listed;
     int nx, ny, nz;
     CellLists lists;  // of the numbers in listed
-    std::vector<CellTree> cellTrees;  // by increasing cell
+    std::vector<CellHierarchy> cellHierarchies;  // by increasing cell
     // Bit c % 64 of word c / 64 set: cell c has a hierarchy (empty when no
     // cell has one); and the count of hierarchies in the cells below each
     // word, so that a cell finds its own without a search.
-    std::vector<std::uint64_t> treeBits;
-    std::vector<std::uint32_t> treesBefore;
+    std::vector<std::uint64_t> hierarchyBits;
+    std::vector<std::uint32_t> hierarchiesBefore;
+    GridOptions options;
     Material* m;
     std::vector<bool> cells;  // one bit per cell, at cellIndex(i, j, k)
     std::unique_ptr<Material> ownedMaterial;  // set by make

@@ -24,7 +24,7 @@
 #include "accel/Grid.h"
 #include "accel/MarchingInfo.h"
 #include "camera/PerspectiveCamera.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Sphere.h"
 #include "geometry/Triangle.h"
 #include "shading/PhongMaterial.h"

@@ -1,11 +1,14 @@
 // A group's member hierarchy on the bench blobs (bench/scenes), one thread:
 // the bench scenes' camera rays (256 x 256) and the shadow rays from their
 // hits towards the light, asked of the group through its hierarchy and
-// through the plain loop in turn. Prints per ray the node tests (children
-// whose bound was evaluated), the leaf members gathered and asked, the share
-// of rays on the slow path (the plain loop), and the time per query of each
-// way with their ratio; both ways must agree on every hit.
+// through the plain loop in turn. Prints the build's time (median of five),
+// per ray the node tests (children whose bound was evaluated), the leaf
+// members gathered and asked, the share of rays on the slow path (the plain
+// loop), and the time per query of each way with their ratio; both ways must
+// agree on every hit. Meshes named on the command line (plain OBJ files, such
+// as a scanned model) are measured after the blobs, seen by the same camera.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,26 +18,19 @@
 #include <vector>
 
 #include "camera/PerspectiveCamera.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Triangle.h"
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 #include "scene/scene_parser.h"
 #include "scene/obj_reader.h"
 #include "stats/raytracing_stats.h"
 
 namespace {
 
-struct Tally {
-    long slow = 0, nodeTests = 0, leafMembers = 0;
-};
-
-// The counters of one query kind, as the walk reports them.
-struct Counting {
-    Tally& tally;
-    void slowPath() { ++tally.slow; }
-    void nodeTests(int n) { tally.nodeTests += n; }
-    void leafMembers(int n) { tally.leafMembers += n; }
-};
+// The 81,920 blob's build before the normal-component splits and the
+// eight-wide nodes, in seconds, measured with this bench on the machine the
+// figures were taken on (a ratio elsewhere is only indicative).
+constexpr double kBuildBefore81920 = 0.0613;
 
 struct Mesh {
     std::vector<std::unique_ptr<Triangle>> triangles;
@@ -79,21 +75,39 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void report(const char* obj, int resolution) {
-    const std::string path = std::string(RT_SOURCE_DIR) + "/bench/scenes/" + obj;
+// The median of five builds' seconds; the last build, which adds into
+// `counts`, is kept in `hierarchy`.
+double buildSeconds(const std::vector<Object3D*>& members, HierarchyCounts& counts,
+                    std::unique_ptr<MemberHierarchy>& hierarchy) {
+    std::vector<double> seconds;
+    HierarchyOptions options;
+    options.counts = &counts;
+    for (int round = 0; round < 5; ++round) {
+        hierarchy.reset();
+        auto start = std::chrono::steady_clock::now();
+        hierarchy = MemberHierarchy::build(members, options);
+        seconds.push_back(secondsSince(start));
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+void report(const std::string& path, int resolution) {
+    const char* obj = path.c_str() + (path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     Mesh mesh = readMesh(path);
-    std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(mesh.members);
-    if (tree == nullptr) {
+    std::unique_ptr<MemberHierarchy> hierarchy;
+    HierarchyCounts counts;
+    const double built = buildSeconds(mesh.members, counts, hierarchy);
+    if (hierarchy == nullptr) {
         std::printf("%s: no hierarchy\n", obj);
         return;
     }
     std::vector<Query> queries = benchQueries(mesh.members, resolution);
-    Tally tally;
     std::vector<float> fastT, plainT;
     auto start = std::chrono::steady_clock::now();
     for (const Query& q : queries) {
         Hit hit;
-        tree->intersect(mesh.members, q.ray, hit, q.tmin, LineBoundProof(), Counting{tally});
+        hierarchy->intersect(mesh.members, q.ray, hit, q.tmin);
         fastT.push_back(hit.getT());
     }
     double fastSeconds = secondsSince(start);
@@ -105,8 +119,12 @@ void report(const char* obj, int resolution) {
     }
     double plainSeconds = secondsSince(start);
     const double n = static_cast<double>(queries.size());
+    std::printf("%-16s %zu triangles: built in %.1f ms", obj, mesh.members.size(), 1e3 * built);
+    if (mesh.members.size() == 81920)
+        std::printf(" (%.2fx the build before the normal-component splits, at most 2x)", built / kBuildBefore81920);
+    std::printf("\n");
     std::printf("%-16s %zu rays: %.1f node tests, %.1f leaf members per ray, %.2f %% on the slow path\n", obj,
-                queries.size(), tally.nodeTests / n, tally.leafMembers / n, 100 * tally.slow / n);
+                queries.size(), counts.nodeTests / n, counts.gathered / n, 100 * counts.slowPath / n);
     std::printf("%-16s %.0f ns per query through the hierarchy, %.0f ns plainly (%.1fx); answers agree: %s\n", "",
                 1e9 * fastSeconds / n, 1e9 * plainSeconds / n, plainSeconds / fastSeconds,
                 std::memcmp(fastT.data(), plainT.data(), fastT.size() * sizeof(float)) == 0 ? "yes" : "NO");
@@ -114,8 +132,10 @@ void report(const char* obj, int resolution) {
 
 }  // namespace
 
-int main() {
-    report("blob_5120.obj", 256);
-    report("blob_81920.obj", 128);
+int main(int argc, char** argv) {
+    const std::string scenes = std::string(RT_SOURCE_DIR) + "/bench/scenes/";
+    report(scenes + "blob_5120.obj", 256);
+    report(scenes + "blob_81920.obj", 128);
+    for (int i = 1; i < argc; ++i) report(argv[i], 128);
     return 0;
 }

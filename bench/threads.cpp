@@ -25,7 +25,7 @@
 #include "accel/Grid.h"
 #include "base/parallel.h"
 #include "bench/process_run.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "programs/render.h"
 #include "scene/scene_parser.h"
 

@@ -4,7 +4,8 @@
 // exit and peak resident memory, and the medians. Each program
 // runs in a fresh directory holding its list file, the scene and the mesh.
 // Prints each figure with the ratio it is held to (the required one, then
-// the one aimed at).
+// the one aimed at). A plain OBJ mesh named on the command line (a scanned
+// model, say) is measured too, framed by the camera, in lumen against voxel.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,54 @@ Run runMaterialled(const std::string& scene, const std::string& mesh, bool textu
     return run;
 }
 
+// `program` on the plain OBJ mesh at `path`, framed: the bench scenes' light
+// and material, the camera on the +z side of the mesh's box at 2.2 times its
+// half-size from the centre.
+Run runFramed(const std::string& program, const fs::path& path) {
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("v ", 0) != 0) continue;
+            std::istringstream words(line.substr(2));
+            for (int k = 0; k < 3; ++k) {
+                float x = 0;
+                words >> x;
+                lo[k] = std::min(lo[k], x);
+                hi[k] = std::max(hi[k], x);
+            }
+        }
+    }
+    float centre[3], half = 0;
+    for (int k = 0; k < 3; ++k) {
+        centre[k] = (lo[k] + hi[k]) / 2;
+        half = std::max(half, (hi[k] - lo[k]) / 2);
+    }
+    fs::path directory = fs::temp_directory_path() / ("rt_bench_framed_" + program);
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    fs::copy_file(path, directory / "mesh.obj");
+    std::ifstream in(kScenes / "lumen_blob_81920.txt");
+    std::ofstream scene(directory / "framed.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("center ") != std::string::npos)
+            line = "    center " + std::to_string(centre[0]) + ' ' + std::to_string(centre[1]) + ' ' +
+                   std::to_string(centre[2] + 2.2f * half);
+        else if (line.find("direction 0 -0.075") != std::string::npos)
+            line = "    direction 0 0 -1";
+        else if (line.find("up 0 1") != std::string::npos)
+            line = "    up 0 1 0";
+        const std::size_t mesh = line.find("blob_81920.obj");
+        if (mesh != std::string::npos) line.replace(mesh, std::string("blob_81920.obj").size(), "mesh.obj");
+        scene << line << '\n';
+    }
+    scene.close();
+    std::ofstream(directory / (program == "voxel" ? "scenelist.txt" : "scene_list.txt")) << "RENDER framed.txt out.tga\n";
+    Run run = runProcess({(kPrograms / program).string()}, directory);
+    fs::remove_all(directory);
+    return run;
+}
+
 void report(const char* what, double figure, double other, double limit, double goal) {
     std::printf("%-62s %8.3f / %8.3f = %6.2fx  (at most %.2fx, aiming at %.2fx)\n", what, figure, other, figure / other,
                 limit, goal);
@@ -208,7 +258,7 @@ auto program(const char* name, const char* scene, const char* mesh) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::printf("Whole processes on one thread, %d runs of each in turn (median seconds, median ratio of the pairs; "
                 "memory in MB)\n",
                 kRounds);
@@ -230,7 +280,12 @@ int main() {
     compare("voxel 5,120 inside a Transform vs without",
             program("voxel", "voxel_blob_5120_transformed.txt", "blob_5120.obj"), voxel5k, 4, 1.5);
     const auto lumen80k = program("lumen", "lumen_blob_81920.txt", "blob_81920.obj");
-    compare("lumen 81,920 vs voxel 81,920", lumen80k, voxel80k, 4, 2);
+    compare("lumen 81,920 vs voxel 81,920", lumen80k, voxel80k, 3, 2);
+    for (int i = 1; i < argc; ++i) {
+        const fs::path mesh = fs::absolute(argv[i]);
+        const std::string what = "lumen vs voxel, " + mesh.filename().string() + " framed";
+        compare(what.c_str(), [&] { return runFramed("lumen", mesh); }, [&] { return runFramed("voxel", mesh); }, 12, 6);
+    }
     compare("lumen 81,920 with vn and one MTL material vs without",
             [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", false); }, lumen80k, 1.05, 1.05);
     compare("lumen 81,920 with vn, vt and a texture vs without",

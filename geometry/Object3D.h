@@ -46,7 +46,7 @@ public:
     BoundingBox getBoundingBox() const { return bounds; }
 
     bool isGroup = false;
-    bool isTri = false;
+    bool isTri = false;  // a Triangle (a final class: nothing derived from it)
     Material* material = nullptr;  // borrowed; null for groups, transforms and grids
 
     // Where the object was written, for a fault found after reading (a

@@ -4,7 +4,9 @@
 #include "geometry/owned_color_material.h"
 #include "geometry/triangle_corners.h"
 
-class Triangle : public Object3D {
+// Final: the lists asked in order (ordered_asks.h) test a triangle through
+// its corners and acceptLane, never through a derived class's intersect.
+class Triangle final : public Object3D {
 public:
     // The face normal follows the right-hand rule over a -> b -> c (zero for a
     // degenerate triangle). m is borrowed.
@@ -29,6 +31,19 @@ public:
         if (!accepts(t, tmin, h)) return false;
         recordHit(h, t, beta, gamma, ray);
         return true;
+    }
+
+    // The test rejects every ray: a corner repeated as the second or the
+    // third (a == b or a == c), so that e1 = a - b or e2 = a - c is the zero
+    // vector. Every product with its components is then 0 or NaN (0 times an
+    // infinite or NaN operand), so M is 0 or NaN, and so is the numerator of
+    // gamma (e1 = 0: AKJB, JCAL and BLKC are) or of beta (e2 = 0: EIHF, GFDI
+    // and DHEG are): that quotient is NaN and "> 0" fails for every ray.
+    // (b == c with a apart is not such a triangle: M is then rounding noise,
+    // and lines through the segment's line can be accepted.)
+    bool neverAccepts() const {
+        const Vec3f e1 = verts[0] - verts[1], e2 = verts[0] - verts[2];
+        return (e1.x() == 0 && e1.y() == 0 && e1.z() == 0) || (e2.x() == 0 && e2.y() == 0 && e2.z() == 0);
     }
 
     // Corner i (0, 1, 2) in the order given.

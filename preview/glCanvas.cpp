@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "camera/Camera.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "scene/scene_parser.h"
 #include "shading/light.h"
 

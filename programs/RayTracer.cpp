@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
 #include "shading/light.h"

@@ -9,7 +9,7 @@
 
 #include "accel/Grid.h"
 #include "base/stage.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "image/image.h"
 #include "programs/command_line.h"
 #include "programs/render.h"

@@ -9,7 +9,7 @@
 #include "base/stage.h"
 #include "camera/Camera.h"
 #include "camera/image_plane.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "programs/RayTracer.h"
 #include "programs/scan_loop.h"
 #include "scene/scene_parser.h"

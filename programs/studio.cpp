@@ -9,9 +9,9 @@
 #include <iostream>
 #include <string>
 
+#include "accel/Group.h"
 #include "base/check.h"
 #include "base/out_of_memory.h"
-#include "geometry/Group.h"
 #include "image/image.h"
 #include "preview/glCanvas.h"
 #include "programs/command_line.h"

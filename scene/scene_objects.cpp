@@ -7,7 +7,7 @@
 #include "accel/Grid.h"
 #include "base/check.h"
 #include "base/file_suffix.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"

@@ -14,7 +14,7 @@
 #include "camera/OrthographicCamera.h"
 #include "camera/PerspectiveCamera.h"
 #include "camera/camera_frame.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "scene/mesh_materials.h"
 #include "shading/Checkerboard.h"
 #include "shading/PhongMaterial.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Object3D.h"
 #include "math/vectors.h"
 #include "shading/PhongMaterial.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "accel/Grid.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
@@ -42,9 +42,20 @@ Answer ask(Object3D& object, const Ray& r, float tmin, Hit start = Hit()) {
     return answer;
 }
 
-Answer askGrid(Grid& grid, bool skipRepeatedAsks, const Ray& r, float tmin) {
-    grid.skipRepeatedAsks = skipRepeatedAsks;
-    return ask(grid, r, tmin);
+// Two grids over the same tree, one of each walk (GridOptions::skipRepeatedAsks).
+struct BothWalks {
+    std::unique_ptr<Grid> plain, skipping;
+    Grid& walk(bool skipRepeatedAsks) { return skipRepeatedAsks ? *skipping : *plain; }
+};
+
+BothWalks bothWalks(Group* root, int nx, int ny, int nz) {
+    GridOptions plain;
+    plain.skipRepeatedAsks = false;
+    return {std::unique_ptr<Grid>(Grid::make(root, nx, ny, nz, plain)), std::unique_ptr<Grid>(Grid::make(root, nx, ny, nz))};
+}
+
+Answer askGrid(BothWalks& grids, bool skipRepeatedAsks, const Ray& r, float tmin) {
+    return ask(grids.walk(skipRepeatedAsks), r, tmin);
 }
 
 void expectSameHit(const Hit& actual, const Hit& expected) {
@@ -96,10 +107,10 @@ TEST(GridWalk, StopsInTheCellOfTheNearerOfTwoSpheres) {
     Sphere* nearSphere = scene.make<Sphere>(Vec3f(2, 0, 0), 0.5f, nearMaterial);
     // Seven cells along x about one unit wide: the near sphere in cells 0
     // and 1, the far one in cells 5 and 6.
-    std::unique_ptr<Grid> grid(Grid::make(scene.group({farSphere, nearSphere}), 7, 1, 1));
+    BothWalks grids = bothWalks(scene.group({farSphere, nearSphere}), 7, 1, 1);
     for (bool skip : kBothWalks) {
         SCOPED_TRACE(skip);
-        Answer answer = askGrid(*grid, skip, Ray(Vec3f(1, 0, 0), Vec3f(0, 0, 0)), 0);
+        Answer answer = askGrid(grids, skip, Ray(Vec3f(1, 0, 0), Vec3f(0, 0, 0)), 0);
         EXPECT_TRUE(answer.hit);
         EXPECT_EQ(answer.h.getT(), 1.5f);
         expectEqual(answer.h.getNormal(), Vec3f(-1, 0, 0));
@@ -131,13 +142,13 @@ TEST(GridWalk, SphereWhoseHitLiesBeyondItsFirstCellGivesTheGroupsHit) {
     Scene scene;
     Sphere* sphere = scene.make<Sphere>(Vec3f(0, 0, 0), 5.0f, scene.material(Vec3f(1, 0, 0)));
     Group* root = scene.group({sphere});
-    std::unique_ptr<Grid> grid(Grid::make(root, 10, 10, 10));
+    BothWalks grids = bothWalks(root, 10, 10, 10);
     for (const Case& c : cases) {
         for (bool skip : kBothWalks) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(skip);
             Ray ray(c.dir, c.origin);
-            Answer answer = askGrid(*grid, skip, ray, 0);
+            Answer answer = askGrid(grids, skip, ray, 0);
             Answer plain = ask(*root, ray, 0);
             EXPECT_TRUE(answer.hit);
             expectSameHit(answer.h, plain.h);
@@ -166,14 +177,14 @@ TEST(GridWalk, SkippedRepeatsAreCountedAndNestedGridsAreAlwaysAsked) {
     Sphere* small = scene.make<Sphere>(Vec3f(0, 0, 1), 2.0f, material);
     std::unique_ptr<Grid> inner(Grid::make(scene.group({small}), 2, 2, 2));
     auto* nested = scene.make<AskCounter>(inner.get());
-    std::unique_ptr<Grid> grid(Grid::make(scene.group({mesh, nested}), 4, 4, 4));
+    BothWalks grids = bothWalks(scene.group({mesh, nested}), 4, 4, 4);
 
     Ray ray(Vec3f(1, 0, 0), Vec3f(-5, 1.99f, 1.5f));  // between the triangles' planes, beside the sphere
-    Answer plain = askGrid(*grid, false, ray, 0);
+    Answer plain = askGrid(grids, false, ray, 0);
     EXPECT_EQ(mesh->asks, 4);
     EXPECT_EQ(nested->asks, 4);
     mesh->asks = nested->asks = 0;
-    Answer skipping = askGrid(*grid, true, ray, 0);
+    Answer skipping = askGrid(grids, true, ray, 0);
     EXPECT_EQ(mesh->asks, 1);
     EXPECT_EQ(nested->asks, 4);
 
@@ -191,14 +202,14 @@ TEST(GridWalk, KeepsItsRepeatSkipStampsInTheCallingThreadsRenderContext) {
     // shares nothing mutable with another walking the same grid.
     Scene scene;
     auto* sphere = scene.make<AskCounter>(scene.make<Sphere>(Vec3f(0, 0, 0), 1.0f, scene.material(Vec3f(1, 0, 0))));
-    std::unique_ptr<Grid> grid(Grid::make(scene.group({sphere}), 4, 1, 1));
+    BothWalks grids = bothWalks(scene.group({sphere}), 4, 1, 1);
     Ray ray(Vec3f(1, 0, 0), Vec3f(-5, 0.99f, 0.99f));  // inside the box, outside the sphere
 
     RenderContext worker;
     std::uint64_t processWalkBefore = processRenderContext().walks.nextWalk();
     {
         ContextBinding binding(worker);
-        Answer answer = askGrid(*grid, true, ray, 0);
+        Answer answer = askGrid(grids, true, ray, 0);
         EXPECT_FALSE(answer.hit);
     }
     // The tests it made, skipped ones included, count in the worker's context too.
@@ -207,7 +218,7 @@ TEST(GridWalk, KeepsItsRepeatSkipStampsInTheCallingThreadsRenderContext) {
     EXPECT_EQ(worker.walks.nextWalk(), 2u);  // the walk drew number 1 from the worker's context
     EXPECT_EQ(processRenderContext().walks.nextWalk(), processWalkBefore + 1);
     // The worker's table for the grid holds the sphere's stamp.
-    EXPECT_EQ(worker.walks.stampsOf(grid.get(), 1)[0], 1u);
+    EXPECT_EQ(worker.walks.stampsOf(&grids.walk(true), 1)[0], 1u);
 }
 
 TEST(GridWalk, NestedVisualisationMovingTheHitFartherIsWalkedLikeThePlainWalk) {
@@ -222,11 +233,11 @@ TEST(GridWalk, NestedVisualisationMovingTheHitFartherIsWalkedLikeThePlainWalk) {
     Grid nested(Vec3f(0, -5, -5), Vec3f(20, 5, 5), 20, 1, 1, material);
     nested.rasterizeSphere(Vec3f(19.5f, 0, 0), 0.6f);
     nested.RENDER_GRID = true;
-    std::unique_ptr<Grid> grid(Grid::make(scene.group({sphere, &nested}), 4, 1, 1));
+    BothWalks grids = bothWalks(scene.group({sphere, &nested}), 4, 1, 1);
 
     Ray ray(Vec3f(1, 0, 0), Vec3f(-5, 4.9f, 0));
-    Answer plain = askGrid(*grid, false, ray, 0);
-    Answer skipping = askGrid(*grid, true, ray, 0);
+    Answer plain = askGrid(grids, false, ray, 0);
+    Answer skipping = askGrid(grids, true, ray, 0);
     EXPECT_TRUE(plain.hit);
     EXPECT_EQ(plain.h.getT(), 24);
     EXPECT_EQ(skipping.hit, plain.hit);
@@ -397,15 +408,16 @@ TEST(GridWalkProperty, RandomRaysGetThePlainGroupsHitAndTheSkipChangesNothing) {
         RandomScene random(rng);
         random.build(std::uniform_int_distribution<int>(5, 30)(rng), sceneIndex % 2 == 1);
         std::uniform_int_distribution<int> cells(1, 20);
-        std::unique_ptr<Grid> grid(Grid::make(random.gridRoot, cells(rng), cells(rng), cells(rng)));
+        const int nx = cells(rng), ny = cells(rng), nz = cells(rng);
+        BothWalks grids = bothWalks(random.gridRoot, nx, ny, nz);
         random.groupRoot->setBounds();
-        BoundingBox gridBox(grid->getMin(), grid->getMax());
+        BoundingBox gridBox(grids.walk(true).getMin(), grids.walk(true).getMax());
         for (int n = 0; n < 500 && !HasFailure(); ++n, ++rays) {
             SCOPED_TRACE(testing::Message() << "scene " << sceneIndex << " ray " << n);
             Ray ray = random.ray();
             float tmin = random.uniform(0, 1) < 0.5f ? 0 : random.uniform(0, 4);
-            Answer plainWalk = askGrid(*grid, false, ray, tmin);
-            Answer skipWalk = askGrid(*grid, true, ray, tmin);
+            Answer plainWalk = askGrid(grids, false, ray, tmin);
+            Answer skipWalk = askGrid(grids, true, ray, tmin);
             EXPECT_EQ(skipWalk.hit, plainWalk.hit);
             expectSameHit(skipWalk.h, plainWalk.h);
             EXPECT_EQ(skipWalk.intersections, plainWalk.intersections);
@@ -428,19 +440,6 @@ TEST(GridWalkProperty, RandomRaysGetThePlainGroupsHitAndTheSkipChangesNothing) {
 namespace {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// A triangle that counts the calls reaching its test.
-class CountedTriangle : public Triangle {
-public:
-    CountedTriangle(Vec3f a, Vec3f b, Vec3f c, Material* m, long& calls) : Triangle(a, b, c, m), calls(calls) {}
-    bool intersect(const Ray& r, Hit& h, float tmin) override {
-        ++calls;
-        return Triangle::intersect(r, h, tmin);
-    }
-
-private:
-    long& calls;
-};
 
 // A bumpy sheet of triangles sharing edges and corners near the origin, a
 // few loose ones and a sphere, under a plane whose box stretches the grid:
@@ -493,12 +492,10 @@ public:
     }
 
     Group* root = nullptr;
-    long calls = 0;  // to the triangles' tests
 
 private:
     Triangle* triangle(Vec3f a, Vec3f b, Vec3f c) {
-        return scene.make<CountedTriangle>(a, b, c, scene.material(Vec3f(uniform(0, 1), uniform(0, 1), uniform(0, 1))),
-                                           calls);
+        return scene.make<Triangle>(a, b, c, scene.material(Vec3f(uniform(0, 1), uniform(0, 1), uniform(0, 1))));
     }
 
     std::mt19937& rng;
@@ -511,22 +508,25 @@ private:
 TEST(GridWalkProperty, CellHierarchiesAnswerAsTheWholeCellLists) {
     std::mt19937 rng(77);
     CrowdedScene crowded(rng);
-    std::unique_ptr<Grid> grid(Grid::make(crowded.root, 10, 10, 10));
-    long callsWhole = 0, callsThrough = 0;
+    // Both walks, each with its cells' lists asked whole and through their hierarchies.
+    HierarchyCounts counts;
+    std::unique_ptr<Grid> grids[2][2];
+    for (bool skip : kBothWalks) {
+        for (bool through : {false, true}) {
+            GridOptions options;
+            options.skipRepeatedAsks = skip;
+            options.askThroughCellHierarchies = through;
+            options.cellCounts = &counts;
+            grids[skip][through].reset(Grid::make(crowded.root, 10, 10, 10, options));
+        }
+    }
     for (int n = 0; n < 6000 && !HasFailure(); ++n) {
         SCOPED_TRACE(testing::Message() << "ray " << n);
         Ray ray = crowded.ray(n % 3);
         float tmin = n % 4 == 0 ? -std::numeric_limits<float>::infinity() : n % 4 == 1 ? 0.5f : 0;
         for (bool skip : kBothWalks) {
-            grid->skipRepeatedAsks = skip;
-            grid->askThroughCellHierarchies = false;
-            long before = crowded.calls;
-            Answer whole = ask(*grid, ray, tmin);
-            callsWhole += crowded.calls - before;
-            grid->askThroughCellHierarchies = true;
-            before = crowded.calls;
-            Answer through = ask(*grid, ray, tmin);
-            callsThrough += crowded.calls - before;
+            Answer whole = ask(*grids[skip][false], ray, tmin);
+            Answer through = ask(*grids[skip][true], ray, tmin);
             EXPECT_EQ(through.hit, whole.hit);
             EXPECT_TRUE(sameBits(through.h.getT(), whole.h.getT()));
             expectEqual(through.h.getNormal(), whole.h.getNormal());
@@ -537,5 +537,5 @@ TEST(GridWalkProperty, CellHierarchiesAnswerAsTheWholeCellLists) {
     }
     // The comparison means something only if the hierarchies left many
     // triangles unasked.
-    EXPECT_LT(callsThrough * 3, callsWhole * 2);
+    EXPECT_GT(counts.unasked, 2 * counts.gathered);
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry_test_support.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"

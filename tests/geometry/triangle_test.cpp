@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "geometry_test_support.h"
 #include "shading/PhongMaterial.h"
 
@@ -104,3 +108,50 @@ TEST(TriangleTest, PrintTextHasNoClosingParenthesis) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RepeatCase {
+    const char* name;
+    Vec3f a, b, c;
+    bool neverAccepts;
+};
+
+// Which corner repeats decides: the test forms e1 = a - b and e2 = a - c.
+const RepeatCase kRepeatCases[] = {
+    {"a == b", {0.5f, 0.25f, 0}, {0.5f, 0.25f, 0}, {1, 2, 0.5f}, true},
+    {"a == c", {0.5f, 0.25f, 0}, {1, 2, 0.5f}, {0.5f, 0.25f, 0}, true},
+    {"all three equal", {3, -1, 2}, {3, -1, 2}, {3, -1, 2}, true},
+    {"b == c (M is rounding noise there, not 0)", {0.5f, 0.25f, 0}, {1, 2, 0.5f}, {1, 2, 0.5f}, false},
+    {"collinear and distinct", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, false},
+    {"a plain triangle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, false},
+};
+
+}  // namespace
+
+// A triangle whose first corner repeats as the second or the third rejects
+// every ray: lines aimed at its corners and along its segment, from near and
+// far, with directions of every scale, are all rejected.
+TEST(TriangleTest, NeverAcceptsOnlyWhereTheFirstCornerRepeats) {
+    std::mt19937 random(3);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    for (const RepeatCase& c : kRepeatCases) {
+        SCOPED_TRACE(c.name);
+        Triangle triangle(c.a, c.b, c.c, nullptr);
+        EXPECT_EQ(triangle.neverAccepts(), c.neverAccepts);
+        if (!c.neverAccepts) continue;
+        // The segment from a to the other corner (zero when all three are equal).
+        const Vec3f segment = (c.b - c.a) + (c.c - c.a);
+        for (int n = 0; n < 20000; ++n) {
+            const Vec3f target = c.a + segment * uniform(-0.5f, 1.5f);
+            const Vec3f offset = Vec3f(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) * uniform(1e-6f, 10);
+            const float scale = std::ldexp(1.0f, static_cast<int>(uniform(-30, 30)));
+            // Aimed at a point of the segment, or along the segment from beside it.
+            const Vec3f origin = n % 2 == 0 ? target + offset : target + offset * 1e-6f;
+            const Vec3f direction = n % 2 == 0 ? (target - origin) * scale : segment * scale;
+            Hit hit;
+            ASSERT_FALSE(triangle.intersect(Ray(direction, origin), hit, -std::numeric_limits<float>::infinity()))
+                << "line " << n;
+        }
+    }
+}

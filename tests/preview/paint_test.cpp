@@ -5,7 +5,7 @@
 #include <string>
 
 #include "accel/Grid.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Triangle.h"
 #include "stats/raytracing_stats.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "accel/Grid.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "programs/depth.h"
 #include "stats/raytracing_stats.h"
 #include "tests/render/render_test_support.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "camera/Camera.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "shading/Material.h"
 #include "shading/light.h"
 #include "tests/scene/scene_test_support.h"

@@ -8,7 +8,7 @@
 
 #include "accel/Grid.h"
 #include "camera/PerspectiveCamera.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "shading/Checkerboard.h"
 #include "tests/scene/scene_test_support.h"
 

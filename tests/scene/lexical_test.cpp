@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "scene/scene_parser.h"
 #include "tests/scene/scene_test_support.h"
 

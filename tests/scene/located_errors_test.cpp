@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Transform.h"
 #include "tests/scene/scene_test_support.h"
 

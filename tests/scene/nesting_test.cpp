@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "tests/scene/scene_test_support.h"
 
 namespace {

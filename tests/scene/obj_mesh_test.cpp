@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "tests/scene/scene_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "accel/Grid.h"
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Sphere.h"
 #include "tests/scene/scene_test_support.h"
 

@@ -108,7 +108,9 @@ TEST(MakeTargets, InstallAloneRunsNoSetUp) {
         ASSERT_EQ(std::system(command.c_str()), 0) << program_test::contentsOf(listing);
         const std::string recipe = program_test::contentsOf(listing);
         EXPECT_EQ(recipe.find("tools/setup.sh") != std::string::npos, c.setsUp) << recipe;
-        if (!c.setsUp) EXPECT_NE(recipe.find("cmake --install build --prefix \"stage\""), std::string::npos) << recipe;
+        if (!c.setsUp) {
+            EXPECT_NE(recipe.find("cmake --install build --prefix \"stage\""), std::string::npos) << recipe;
+        }
     }
 }
 

@@ -2,13 +2,14 @@
 // The triangle test of Triangle::intersect for several triangles at once,
 // lane by lane: every lane performs the same IEEE float operations in the
 // same order as the scalar test (no contraction, no reassociation), so each
-// lane's beta, gamma and t are bit for bit the scalar ones. SSE (four lanes)
-// is part of every x86-64 processor; eight lanes need AVX, whose unit is
-// compiled for it alone and called only where the processor has it.
-// This header holds plain data and the formula only: the AVX unit includes
-// it, and nothing it compiles may be shared with code run elsewhere.
+// lane's beta, gamma and t are bit for bit the scalar ones. The lane types
+// are those of float_lanes.h: four by SSE, eight by AVX where the processor
+// has it. This header holds plain data and the formula only: the AVX unit
+// includes it, and nothing it compiles may be shared with code run elsewhere.
 
 #include <cstdint>
+
+#include "accel/float_lanes.h"
 
 constexpr int kMaxTriangleLanes = 8;
 
@@ -52,12 +53,33 @@ inline void cramerLanes(const V a[3], const V b[3], const V c[3], const V o[3], 
     t = -(F * AKJB + E * JCAL + D * BLKC) / M;
 }
 
+// The test of lanes 0 .. V::kWidth - 1 of `in`: the quotients, and which
+// lanes' beta and gamma pass.
+template <class V>
+inline void triangleLanes(const TriangleLanesIn& in, TriangleLanesOut& out) {
+    V corners[3][3], o[3], d[3];
+    for (int v = 0; v < 3; ++v) {
+        for (int k = 0; k < 3; ++k) corners[v][k] = V::load(in.corner[v][k]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        o[k] = V::splat(in.origin[k]);
+        d[k] = V::splat(in.direction[k]);
+    }
+    V beta, gamma, t;
+    cramerLanes(corners[0], corners[1], corners[2], o, d, beta, gamma, t);
+    const V zero = V::splat(0.0f);
+    const auto inside = greater(beta, zero) & greater(gamma, zero) & less(beta + gamma, V::splat(1.0f));
+    store(out.beta, beta);
+    store(out.gamma, gamma);
+    store(out.t, t);
+    out.inside = bitsOf(inside);
+}
+
 }  // namespace
 
 #if defined(__x86_64__)
 // Lanes 0-3 by SSE.
 void sseTriangleLanes(const TriangleLanesIn& in, TriangleLanesOut& out);
-// Lanes 0-7 by AVX; only where processorRunsEightTriangleLanes().
+// Lanes 0-7 by AVX; only where processorHasAvx().
 void avxTriangleLanes(const TriangleLanesIn& in, TriangleLanesOut& out);
-bool processorRunsEightTriangleLanes();
 #endif

@@ -3,7 +3,7 @@
 // near-parallel, degenerate and non-finite inputs; asking a list through
 // OrderedAsks gives the hit, answer and counts of asking it in order.
 
-#include "geometry/triangle_lanes.h"
+#include "accel/triangle_lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "geometry/Sphere.h"
 #include "geometry/Triangle.h"
-#include "geometry/ordered_asks.h"
+#include "accel/ordered_asks.h"
 #include "shading/PhongMaterial.h"
 #include "stats/raytracing_stats.h"
 
@@ -167,7 +167,7 @@ void expectLanesAreScalar(void (*lanes)(const TriangleLanesIn&, TriangleLanesOut
 TEST(TriangleLanesProperty, FourSseLanesAreTheScalarTest) { expectLanesAreScalar(sseTriangleLanes, 4); }
 
 TEST(TriangleLanesProperty, EightAvxLanesAreTheScalarTest) {
-    if (!processorRunsEightTriangleLanes()) GTEST_SKIP() << "no AVX on this processor";
+    if (!processorHasAvx()) GTEST_SKIP() << "no AVX on this processor";
     expectLanesAreScalar(avxTriangleLanes, 8);
 }
 

@@ -1,11 +1,11 @@
-#include "geometry/Group.h"
+#include "accel/Group.h"
 
 #include <gtest/gtest.h>
 
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Triangle.h"
-#include "geometry_test_support.h"
+#include "tests/geometry/geometry_test_support.h"
 #include "shading/PhongMaterial.h"
 #include "stats/raytracing_stats.h"
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <typeinfo>
-
 #include "geometry/Object3D.h"
 #include "geometry/Triangle.h"
-#include "geometry/triangle_lanes.h"
+#include "accel/triangle_lanes.h"
 #include "stats/raytracing_stats.h"
 
 // Asks objects one ray in the order given, with the hit, answers and counts
@@ -17,7 +15,7 @@ class OrderedAsks {
 public:
     OrderedAsks(const Ray& r, Hit& h, float tmin) : ray(r), hit(h), tmin(tmin) {
 #if defined(__x86_64__)
-        width = processorRunsEightTriangleLanes() ? 8 : 4;
+        width = processorHasAvx() ? 8 : 4;
         setCoordinates(lanes.origin, r.getOrigin());
         setCoordinates(lanes.direction, r.getDirection());
 #endif
@@ -30,9 +28,7 @@ public:
     template <class OnAccept>
     void ask(Object3D* o, OnAccept&& onAccept) {
 #if defined(__x86_64__)
-        // A class derived from Triangle may answer otherwise: it is asked
-        // through its own intersect.
-        if (o->isTri && typeid(*o) == typeid(Triangle)) {
+        if (o->isTri) {
             const Triangle& t = *static_cast<const Triangle*>(o);
             for (int v = 0; v < 3; ++v) {
                 const Vec3f& p = t.corner(v);

@@ -1,8 +1,9 @@
-// The wide node test decides lane for lane as the scalar one does, on nodes
-// of random triangle sets and on rays of every kind the walk meets: any
-// direction, nearly perpendicular to a cone's axis (where the box test's sine
-// bound crosses 0), through a box's corner, along its half-diagonal, and
-// with directions scaled far up or down.
+// The node test in four lanes (SSE) and in eight (AVX) decides lane for lane
+// as the one-lane test does, by each of its two tests, on nodes of random
+// triangle sets and on rays of every kind the walk meets: any direction,
+// nearly perpendicular to a cone's axis (where the box test's sine bound
+// crosses 0), through a box's corner, along its half-diagonal, and with
+// directions scaled far up or down.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,13 @@
 #include <random>
 #include <vector>
 
-#include "geometry/wide_node.h"
+#include "accel/wide_node.h"
 
 namespace {
 
 // Figures over no triangle yet, for NodeSource::node to widen.
-TreeFigures noFigures() {
-    TreeFigures figures;
+HierarchyFigures noFigures() {
+    HierarchyFigures figures;
     for (int k = 0; k < 3; ++k) {
         figures.lo[k] = std::numeric_limits<float>::infinity();
         figures.hi[k] = -std::numeric_limits<float>::infinity();
@@ -32,11 +33,11 @@ public:
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
     Vec3f point() { return Vec3f(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)); }
 
-    // A node of 1 to 4 lanes, each over 1 to 6 triangles near a plane of
+    // A node of 1 to 8 lanes, each over 1 to 6 triangles near a plane of
     // random tilt (narrow cones) or anywhere (wide ones).
-    WideNode node(TreeFigures& figures) {
+    WideNode node(HierarchyFigures& figures) {
         WideNode wide{};
-        int lanes = 1 + static_cast<int>(uniform(0, 3.999f));
+        int lanes = 1 + static_cast<int>(uniform(0, 7.999f));
         for (int l = 0; l < lanes; ++l) {
             std::vector<Vec3f> corners;
             std::vector<TriangleAspect> aspects;
@@ -61,7 +62,7 @@ public:
                 corners.insert(corners.end(), {a, b, c});
             }
             NodeBound bound = nodeBound(aspects.data(), corners.data(), index.data(), count);
-            wide.setLane(l, bound);
+            setLane(wide, l, bound);
             wide.usedLanes |= 1u << l;
             for (int k = 0; k < 3; ++k) {
                 figures.lo[k] = std::min(figures.lo[k], bound.lo[k]);
@@ -109,61 +110,62 @@ private:
     std::mt19937 random;
 };
 
-TEST(WideNodeTest, LanesDecideAsTheScalarTest) {
-    NodeSource source(5);
-    long rejectedCount = 0, openCount = 0;
-    for (int i = 0; i < 20000; ++i) {
-        TreeFigures figures = noFigures();
-        WideNode node = source.node(figures);
-        for (int r = 0; r < 10; ++r) {
-            RayBound ray = rayBound(figures, LineFigures(source.ray(r % 5, node)));
-            if (!ray.fast) continue;
-            unsigned scalar = scalarRejectedLanes(node, ray);
-            ASSERT_EQ(rejectedLanes(node, NodeRay(ray)), scalar) << "node " << i << " ray " << r;
-            rejectedCount += __builtin_popcount(scalar);
-            openCount += __builtin_popcount(node.usedLanes & ~scalar);
-        }
-    }
-    EXPECT_GT(rejectedCount, 10000);
-    EXPECT_GT(openCount, 10000);
-}
+// A node test of some width, and whether it needs AVX.
+struct Width {
+    const char* name;
+    RejectedLanes (*rejectedLanes)(const WideNode&, const RayBound&);
+    bool needsAvx;
+};
 
-#if defined(RT_WIDE_NODE_AVX)
-// Two nodes at once in eight lanes, where the processor has the instructions.
-TEST(WideNodeTest, EightLanesDecideAsTheScalarTest) {
-    if (!processorHasAvx()) return;  // the hierarchy then never chooses it
-    NodeSource source(7);
-    long rejectedCount = 0;
-    for (int i = 0; i < 20000; ++i) {
-        TreeFigures figures = noFigures();
-        WideNode first = source.node(figures), second = source.node(figures);
-        for (int r = 0; r < 10; ++r) {
-            RayBound ray = rayBound(figures, LineFigures(source.ray(r % 5, r % 2 == 0 ? first : second)));
-            if (!ray.fast) continue;
-            unsigned scalar = scalarRejectedLanes(first, ray) | scalarRejectedLanes(second, ray) << kNodeWidth;
-            ASSERT_EQ(avxRejectedLanesOfTwo(first, second, NodeRay(ray)), scalar) << "nodes " << i << " ray " << r;
-            rejectedCount += __builtin_popcount(scalar);
+#if defined(__x86_64__)
+const Width kWidths[] = {{"four lanes (SSE)", sseRejectedLanes, false}, {"eight lanes (AVX)", avxRejectedLanes, true}};
+
+TEST(WideNodeTest, EveryWidthDecidesAsTheOneLaneTest) {
+    for (const Width& width : kWidths) {
+        SCOPED_TRACE(width.name);
+        ASSERT_TRUE(!width.needsAvx || processorHasAvx()) << "no AVX on this processor";
+        NodeSource source(5);
+        long byBox = 0, byHeight = 0, open = 0;
+        for (int i = 0; i < 20000; ++i) {
+            HierarchyFigures figures = noFigures();
+            WideNode node = source.node(figures);
+            for (int r = 0; r < 10; ++r) {
+                RayBound ray = rayBound(figures, LineFigures(source.ray(r % 5, node)));
+                if (!ray.fast) continue;
+                const RejectedLanes one = scalarRejectedLanes(node, ray), wide = width.rejectedLanes(node, ray);
+                ASSERT_EQ(wide.byBox, one.byBox) << "node " << i << " ray " << r;
+                ASSERT_EQ(wide.byHeight, one.byHeight) << "node " << i << " ray " << r;
+                byBox += __builtin_popcount(one.byBox);
+                byHeight += __builtin_popcount(one.byHeight);
+                open += __builtin_popcount(node.usedLanes & ~one.any());
+            }
         }
+        // Each test rejects lanes, and lanes stay open: both outcomes were compared.
+        EXPECT_GT(byBox, 10000);
+        EXPECT_GT(byHeight, 1000);
+        EXPECT_GT(open, 10000);
     }
-    EXPECT_GT(rejectedCount, 10000);
 }
-#endif
 
 // An unused lane holds zeros, a box at the origin that a line would miss.
 TEST(WideNodeTest, UnusedLanesAreNeverReported) {
     NodeSource source(6);
     long partial = 0;
     for (int i = 0; i < 2000; ++i) {
-        TreeFigures figures = noFigures();
+        HierarchyFigures figures = noFigures();
         WideNode node = source.node(figures);
-        if (node.usedLanes == 0xfu) continue;
+        if (node.usedLanes == 0xffu) continue;
         ++partial;
         RayBound ray = rayBound(figures, LineFigures(Ray(Vec3f(0, 0, 1), Vec3f(7, 7, 0))));
         ASSERT_TRUE(ray.fast);
-        EXPECT_EQ(rejectedLanes(node, NodeRay(ray)) & ~node.usedLanes, 0u);
-        EXPECT_EQ(scalarRejectedLanes(node, ray) & ~node.usedLanes, 0u);
+        EXPECT_EQ(scalarRejectedLanes(node, ray).any() & ~node.usedLanes, 0u);
+        for (const Width& width : kWidths) {
+            if (width.needsAvx && !processorHasAvx()) continue;
+            EXPECT_EQ(width.rejectedLanes(node, ray).any() & ~node.usedLanes, 0u) << width.name;
+        }
     }
     EXPECT_GT(partial, 100);
 }
+#endif
 
 }  // namespace

@@ -9,17 +9,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "geometry/Group.h"
+#include "accel/Group.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 #include "math/matrix.h"
 #include "stats/raytracing_stats.h"
 #include "tests/geometry/geometry_test_support.h"
@@ -28,38 +29,40 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// Prunes a child when the ray's parameter interval through its box misses
-// (tmin, hit t): right in exact arithmetic, wrong for the rounded test.
-struct PruneByParameter {
-    unsigned rejectedLanes(const WideNode& node, const NodeRay&, const Ray& r, const Hit& h, float tmin) const {
-        unsigned rejected = 0;
-        for (int l = 0; l < kNodeWidth; ++l) {
+// Asks the members in order, but leaves unasked (counting its test) each
+// triangle whose box the ray's parameter interval (tmin, hit t) misses:
+// right in exact arithmetic, wrong for the rounded test.
+bool askPruningByParameter(const std::vector<Object3D*>& members, const Ray& r, Hit& h, float tmin) {
+    bool result = false;
+    const Vec3f& o = r.getOrigin();
+    const Vec3f& d = r.getDirection();
+    const double origin[3] = {o.x(), o.y(), o.z()}, direction[3] = {d.x(), d.y(), d.z()};
+    for (Object3D* member : members) {
+        if (member->isTri) {
+            const Triangle& t = *static_cast<const Triangle*>(member);
             double enter = -std::numeric_limits<double>::infinity(), exit = std::numeric_limits<double>::infinity();
-            const Vec3f& o = r.getOrigin();
-            const Vec3f& d = r.getDirection();
-            const double origin[3] = {o.x(), o.y(), o.z()}, direction[3] = {d.x(), d.y(), d.z()};
             for (int k = 0; k < 3; ++k) {
+                double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+                for (int v = 0; v < 3; ++v) {
+                    const Vec3f& p = t.corner(v);
+                    const double x = k == 0 ? p.x() : k == 1 ? p.y() : p.z();
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
                 if (direction[k] == 0) continue;
-                double t1 = (node.lo[k][l] - origin[k]) / direction[k];
-                double t2 = (node.hi[k][l] - origin[k]) / direction[k];
+                double t1 = (lo - origin[k]) / direction[k], t2 = (hi - origin[k]) / direction[k];
                 enter = std::max(enter, std::min(t1, t2));
                 exit = std::min(exit, std::max(t1, t2));
             }
-            if (enter > exit || exit <= tmin || enter >= h.getT()) rejected |= 1u << l;
+            if (enter > exit || exit <= tmin || enter >= h.getT()) {
+                RayTracingStats::AddNumIntersections(1);
+                continue;
+            }
         }
-        return rejected & node.usedLanes;
+        if (member->intersect(r, h, tmin)) result = true;
     }
-};
-
-// Counts the children the product's proof settles, to show that it prunes.
-struct CountingProof {
-    unsigned rejectedLanes(const WideNode& node, const NodeRay& ray, const Ray& r, const Hit& h, float tmin) const {
-        unsigned rejected = LineBoundProof().rejectedLanes(node, ray, r, h, tmin);
-        settled += __builtin_popcount(rejected);
-        return rejected;
-    }
-    mutable long settled = 0;
-};
+    return result;
+}
 
 struct Query {
     Ray ray;
@@ -128,7 +131,7 @@ public:
         members.push_back(owned.back().get());
         owned.push_back(std::move(inner));
         // A few more sheet triangles after the others, so that the
-        // always-asked members sit between tree members in index order.
+        // always-asked members sit between members in the hierarchy in index order.
         addSheet(members, 3, Vec3f(0.2f, 0.2f, 0.5f), 0.3f);
     }
 
@@ -219,43 +222,156 @@ private:
     std::vector<Vec3f> sheetCorners;
 };
 
+// A mesh as scanned and exported models are: a sphere whose surface is
+// noisy (its neighbours' normals turn by a few degrees at random), beside a
+// sheet folded into sharp creases (normals turning by 90 degrees between
+// neighbours), sharing corners, with triangles of a repeated corner (a == b,
+// a == c, b == c) spread among the others.
+class ScannedScene {
+public:
+    explicit ScannedScene(unsigned seed) : random(seed) {
+        constexpr int kRings = 32, kSegments = 40;
+        std::vector<Vec3f> sphere;
+        for (int i = 0; i <= kRings; ++i) {
+            for (int j = 0; j < kSegments; ++j) {
+                const float polar = 3.14159265f * i / kRings, azimuth = 6.2831853f * j / kSegments;
+                const float radius = 1 + uniform(-0.03f, 0.03f);
+                sphere.push_back(Vec3f(std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                       std::sin(polar) * std::sin(azimuth)) *
+                                 radius);
+            }
+        }
+        auto on = [&](int i, int j) { return sphere[i * kSegments + j % kSegments]; };
+        for (int i = 0; i < kRings; ++i) {
+            for (int j = 0; j < kSegments; ++j) {
+                add(on(i, j), on(i + 1, j), on(i + 1, j + 1));
+                add(on(i, j), on(i + 1, j + 1), on(i, j + 1));
+            }
+        }
+        constexpr int kFolds = 24;
+        auto fold = [&](int i, int j) { return Vec3f(1.5f + 0.05f * i, 0.04f * j - 0.5f, i % 2 == 0 ? 0.0f : 0.05f); };
+        for (int i = 0; i < kFolds; ++i) {
+            for (int j = 0; j < kFolds; ++j) {
+                add(fold(i, j), fold(i + 1, j), fold(i + 1, j + 1));
+                add(fold(i, j), fold(i + 1, j + 1), fold(i, j + 1));
+            }
+        }
+    }
+
+    // Rays as a renderer casts them at such a mesh, and the hard ones.
+    std::vector<Query> queries(int count) {
+        std::vector<Query> result;
+        for (int i = 0; i < count; ++i) {
+            const Triangle& t = *triangles[std::uniform_int_distribution<std::size_t>(0, triangles.size() - 1)(random)];
+            const Vec3f a = t.corner(0), b = t.corner(1), c = t.corner(2);
+            const Vec3f inside = a + (b - a) * 0.3f + (c - a) * 0.3f;
+            switch (i % 5) {
+                case 0: {  // from a camera's distance
+                    const Vec3f origin = Vec3f(uniform(-1, 1), uniform(-1, 1), 4);
+                    result.push_back({Ray(inside - origin, origin), 0, kInfinity});
+                    break;
+                }
+                case 1: {  // from a point of the surface towards a light, as a shadow ray
+                    result.push_back({Ray(Vec3f(0.5f, 0.6f, 0.7f), inside), 1e-4f, kInfinity});
+                    break;
+                }
+                case 2: {  // in the triangle's plane up to rounding, from far along it
+                    const Vec3f origin = a + (b - a) * uniform(-6, 6) + (c - a) * uniform(-6, 6);
+                    result.push_back({Ray((b - a) * uniform(-1, 1) + (c - a) * uniform(-1, 1), origin), -kInfinity, kInfinity});
+                    break;
+                }
+                case 3: {  // through a shared corner or edge
+                    const Vec3f origin = Vec3f(uniform(-3, 3), uniform(-3, 3), uniform(-3, 3));
+                    const Vec3f target = i % 2 == 0 ? b : b * 0.5f + c * 0.5f;
+                    result.push_back({Ray(target - origin, origin), 0, uniform(0, 1) < 0.3f ? uniform(1, 5) : kInfinity});
+                    break;
+                }
+                default: {  // anywhere
+                    const Vec3f origin = Vec3f(uniform(-4, 4), uniform(-4, 4), uniform(-4, 4));
+                    result.push_back({Ray(Vec3f(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)), origin), 0.5f, kInfinity});
+                }
+            }
+        }
+        return result;
+    }
+
+    std::vector<Object3D*> members;
+
+private:
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
+
+    // Adds the triangle, or now and then one of its corners repeated.
+    void add(Vec3f a, Vec3f b, Vec3f c) {
+        switch (members.size() % 61) {
+            case 7: b = a; break;
+            case 23: c = a; break;
+            case 41: c = b; break;
+            default: break;
+        }
+        owned.push_back(std::make_unique<Triangle>(a, b, c, Vec3f(uniform(0, 1), uniform(0, 1), uniform(0, 1))));
+        triangles.push_back(owned.back().get());
+        members.push_back(owned.back().get());
+    }
+
+    std::mt19937 random;
+    std::vector<std::unique_ptr<Triangle>> owned;
+    std::vector<Triangle*> triangles;
+};
+
 constexpr unsigned kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 constexpr int kQueriesPerScene = 2000;
 
-TEST(MemberHierarchyPropertyTest, AnswersHitsAndCountsAsThePlainLoop) {
-    long settled = 0, compared = 0;
-    for (unsigned seed : kSeeds) {
-        RandomScene scene(seed);
-        std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(scene.members);
-        ASSERT_NE(tree, nullptr);
-        CountingProof proof;
-        for (const Query& q : scene.queries(kQueriesPerScene)) {
+// Every query of the scenes answers through the hierarchy as the plain loop
+// does; returns what the hierarchies' queries did.
+template <class Scene>
+HierarchyCounts expectPlainLoopsAnswers(const char* kind, const unsigned* seeds, int seedCount, int queries) {
+    HierarchyCounts counts;
+    HierarchyOptions options;
+    options.counts = &counts;
+    for (int s = 0; s < seedCount; ++s) {
+        Scene scene(seeds[s]);
+        std::unique_ptr<MemberHierarchy> hierarchy = MemberHierarchy::build(scene.members, options);
+        EXPECT_NE(hierarchy, nullptr) << kind;
+        if (hierarchy == nullptr) return counts;
+        int compared = 0;
+        for (const Query& q : scene.queries(queries)) {
             Outcome plain = outcomeOf(q, [&](const Ray& r, Hit& h, float tmin) {
                 return askInOrder(scene.members, r, h, tmin);
             });
             Outcome fast = outcomeOf(q, [&](const Ray& r, Hit& h, float tmin) {
-                return tree->intersect(scene.members, r, h, tmin, proof);
+                return hierarchy->intersect(scene.members, r, h, tmin);
             });
-            ASSERT_TRUE(plain == fast) << "seed " << seed << " query " << compared;
+            EXPECT_TRUE(plain == fast) << kind << " seed " << seeds[s] << " query " << compared;
+            if (!(plain == fast)) return counts;
             ++compared;
         }
-        settled += proof.settled;
     }
-    // The comparison means something only if members were left unasked.
-    EXPECT_GT(settled, compared);
+    return counts;
 }
 
-TEST(MemberHierarchyPropertyTest, CatchesAHierarchyThatPrunesByTheParameter) {
+TEST(MemberHierarchyPropertyTest, AnswersHitsAndCountsAsThePlainLoop) {
+    HierarchyCounts counts =
+        expectPlainLoopsAnswers<RandomScene>("random scene", kSeeds, std::size(kSeeds), kQueriesPerScene);
+    // The comparison means something only if members were left unasked.
+    EXPECT_GT(counts.unasked, static_cast<long long>(std::size(kSeeds)) * kQueriesPerScene);
+}
+
+TEST(MemberHierarchyPropertyTest, AnswersAsThePlainLoopOnScannedMeshes) {
+    const unsigned seeds[] = {21, 22, 23};
+    HierarchyCounts counts = expectPlainLoopsAnswers<ScannedScene>("scanned mesh", seeds, std::size(seeds), 3000);
+    EXPECT_GT(counts.unasked, static_cast<long long>(std::size(seeds)) * 3000 * 1000);
+}
+
+TEST(MemberHierarchyPropertyTest, TheQueriesCatchPruningByTheParameter) {
     long differing = 0;
     for (unsigned seed : kSeeds) {
         RandomScene scene(seed);
-        std::unique_ptr<MemberHierarchy> tree = MemberHierarchy::build(scene.members);
         for (const Query& q : scene.queries(kQueriesPerScene)) {
             Outcome plain = outcomeOf(q, [&](const Ray& r, Hit& h, float tmin) {
                 return askInOrder(scene.members, r, h, tmin);
             });
             Outcome pruned = outcomeOf(q, [&](const Ray& r, Hit& h, float tmin) {
-                return tree->intersect(scene.members, r, h, tmin, PruneByParameter());
+                return askPruningByParameter(scene.members, r, h, tmin);
             });
             if (!(plain == pruned)) ++differing;
         }

@@ -57,9 +57,9 @@ private:
     const MemberHierarchy* hierarchy();
 
     std::vector<Object3D*> members;
-    std::unique_ptr<MemberHierarchy> tree;
-    std::atomic<bool> treeReady{false};
-    std::mutex treeBuild;
+    std::unique_ptr<MemberHierarchy> builtHierarchy;
+    std::atomic<bool> hierarchyReady{false};
+    std::mutex hierarchyBuild;
     int maxN;
     int retrievalIndex = 0;
     bool extensionMesh = false;

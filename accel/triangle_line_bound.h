@@ -9,7 +9,7 @@
 // its test forms (TriangleAspect); a node's, over the triangles below it,
 // computed in double at build time and stored as floats rounded towards "do
 // not prune" (NodeBound); and a ray's, computed once per query (RayBound).
-// The node tests themselves run in float (nodeBoxRejects, nodeHeightRejects).
+// The node tests themselves run in float, lane by lane (wide_node.h).
 
 #include <cmath>
 #include <cstdint>
@@ -33,7 +33,7 @@ struct TriangleAspect {
 TriangleAspect triangleAspect(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
 // The figures a group's covered triangles share, for the per-ray constants.
-struct TreeFigures {
+struct HierarchyFigures {
     float lo[3], hi[3];       // box of every covered triangle's vertices
     double aspectMin = 0;     // least sigma
     double edgePerAreaMax = 0;  // largest lambda
@@ -74,7 +74,7 @@ struct RayBound {
     float heightPad;      // 44 u R_1: o' against o and the rounding of the height test
 };
 
-// What the bound reads of a ray's line whatever the tree, formed once per ray.
+// What the bound reads of a ray's line whatever the hierarchy, formed once per ray.
 struct LineFigures {
     explicit LineFigures(const Ray& r);
 
@@ -89,57 +89,9 @@ struct LineFigures {
     double underflowScale;  // 2^-147 / |d|
 };
 
-RayBound rayBound(const TreeFigures& tree, const LineFigures& line);
-
-// |c . u|, the cosine between the cone's axis and the line.
-inline float axisCosine(const NodeBound& n, const RayBound& ray) {
-    return std::fabs(n.axis[0] * ray.unit[0] + n.axis[1] * ray.unit[1] + n.axis[2] * ray.unit[2]);
-}
-
-// The smaller and larger of two floats as the SSE min and max instructions
-// choose (the second operand when either is NaN), so that the scalar and the
-// wide node tests decide alike.
-inline float laneMin(float a, float b) { return a < b ? a : b; }
-inline float laneMax(float a, float b) { return a > b ? a : b; }
+RayBound rayBound(const HierarchyFigures& hierarchy, const LineFigures& line);
 
 // Cones wider than this have no use for the height test (it never passes).
 constexpr float kHeightChordLimit = 0.75f;
 // 1 + 8u: the margin on the height test's own rounding.
 constexpr float kHeightRounding = 1 + 8.0f / (1 << 24);
-
-// True when every member of the node provably rejects the line (Theorem 1):
-// the cone bounds every member's sine below by s > 0, and the line misses
-// the box widened by the pad for that s. x is axisCosine(n, ray).
-inline bool nodeBoxRejects(const NodeBound& n, const RayBound& ray, float x) {
-    float s = x - n.coneSine;
-    if (!(s > 0)) return false;
-    float pad = ray.errorScale * n.aspect / s + (ray.originPad + n.edgePad);
-    float enter = -std::numeric_limits<float>::infinity(), exit = std::numeric_limits<float>::infinity();
-    for (int k = 0; k < 3; ++k) {
-        float t1 = ((n.lo[k] - ray.origin[k]) - pad) * ray.inverse[k];
-        float t2 = ((n.hi[k] - ray.origin[k]) + pad) * ray.inverse[k];
-        enter = laneMax(enter, laneMin(t1, t2));
-        exit = laneMin(exit, laneMax(t1, t2));
-    }
-    return enter > exit;
-}
-
-// True when every member of the node provably rejects the line (Theorem 2):
-// the line, at its nearest approach to the centre, stands too far from every
-// member's plane. x is axisCosine(n, ray).
-inline bool nodeHeightRejects(const NodeBound& n, const RayBound& ray, float x) {
-    if (!(n.coneChord < kHeightChordLimit)) return false;
-    float q0 = ray.origin[0] - n.centre[0], q1 = ray.origin[1] - n.centre[1], q2 = ray.origin[2] - n.centre[2];
-    float qu = q0 * ray.unit[0] + q1 * ray.unit[1] + q2 * ray.unit[2];
-    float v0 = q0 - qu * ray.unit[0], v1 = q1 - qu * ray.unit[1], v2 = q2 - qu * ray.unit[2];
-    float cv = std::fabs(n.axis[0] * v0 + n.axis[1] * v1 + n.axis[2] * v2);
-    float distance = std::sqrt(v0 * v0 + v1 * v1 + v2 * v2);
-    float sineMax = laneMin(1.0f, x + n.coneChord);
-    float rhs = n.reach + ray.errorScale * n.aspect + n.coneChord * distance + sineMax * n.halfDiagonal + ray.heightPad;
-    return cv > rhs * kHeightRounding;
-}
-
-inline bool nodeRejects(const NodeBound& n, const RayBound& ray) {
-    float x = axisCosine(n, ray);
-    return nodeBoxRejects(n, ray, x) || nodeHeightRejects(n, ray, x);
-}

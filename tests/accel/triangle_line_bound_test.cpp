@@ -14,7 +14,8 @@
 #include <random>
 
 #include "geometry/Triangle.h"
-#include "geometry/triangle_line_bound.h"
+#include "accel/triangle_line_bound.h"
+#include "accel/wide_node.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ Verdict boundVerdict(const Triangle& t, const Ray& ray) {
     if (!aspect.covered) return {false, false, false};
     std::uint32_t index = 0;
     NodeBound node = nodeBound(&aspect, corners, &index, 1);
-    TreeFigures tree;
+    HierarchyFigures tree;
     for (int k = 0; k < 3; ++k) {
         tree.lo[k] = node.lo[k];
         tree.hi[k] = node.hi[k];
@@ -43,8 +44,11 @@ Verdict boundVerdict(const Triangle& t, const Ray& ray) {
     tree.edgeMax = aspect.edge;
     RayBound line = rayBound(tree, LineFigures(ray));
     if (!line.fast) return {false, false, false};
-    float x = axisCosine(node, line);
-    return {true, nodeBoxRejects(node, line, x), nodeHeightRejects(node, line, x)};
+    WideNode wide{};
+    setLane(wide, 0, node);
+    wide.usedLanes = 1;
+    RejectedLanes rejected = scalarRejectedLanes(wide, line);
+    return {true, rejected.byBox != 0, rejected.byHeight != 0};
 }
 
 class LineSource {

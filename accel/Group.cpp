@@ -1,9 +1,9 @@
-#include "geometry/Group.h"
+#include "accel/Group.h"
 
 #include <iostream>
 
 #include "base/check.h"
-#include "geometry/member_hierarchy.h"
+#include "accel/member_hierarchy.h"
 
 Group::Group(int maxN) : maxN(maxN) {
     // The capacity comes from a count in a scene file.
@@ -18,9 +18,9 @@ void Group::addObject(Object3D* o) {
     members.push_back(o);
     // A hierarchy built over the earlier members is built again, over all of
     // them, by the next intersect.
-    if (treeReady.load(std::memory_order_relaxed)) {
-        tree.reset();
-        treeReady.store(false, std::memory_order_relaxed);
+    if (hierarchyReady.load(std::memory_order_relaxed)) {
+        builtHierarchy.reset();
+        hierarchyReady.store(false, std::memory_order_relaxed);
     }
 }
 
@@ -36,14 +36,14 @@ Object3D* Group::nextObject() {
 }
 
 const MemberHierarchy* Group::hierarchy() {
-    if (!treeReady.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> lock(treeBuild);
-        if (!treeReady.load(std::memory_order_relaxed)) {
-            tree = MemberHierarchy::build(members);
-            treeReady.store(true, std::memory_order_release);
+    if (!hierarchyReady.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(hierarchyBuild);
+        if (!hierarchyReady.load(std::memory_order_relaxed)) {
+            builtHierarchy = MemberHierarchy::build(members);
+            hierarchyReady.store(true, std::memory_order_release);
         }
     }
-    return tree.get();
+    return builtHierarchy.get();
 }
 
 bool Group::intersect(const Ray& r, Hit& h, float tmin) {

@@ -1,4 +1,4 @@
-#include "geometry/triangle_line_bound.h"
+#include "accel/triangle_line_bound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,10 +77,10 @@
 // K_ray sigma_N with K_ray = 2 g_5 kappa (R_1 + 1.0001 L_max) (1 + margins)
 // where R_1 bounds R for every member (the 1-norm distance from o to the
 // farthest corner of the root box, times 1 + u), sigma_N the node's largest
-// sigma and L_max the tree's largest L, once the underflow term is checked to
+// sigma and L_max the hierarchy's largest L, once the underflow term is checked to
 // be at most 1e-6 of the first (otherwise the ray asks every member).
 //
-// The box test (nodeBoxRejects): s = x - coneSine with x = |c . u| in float;
+// The box test (nodeLanesReject, wide_node.h): s = x - coneSine with x = |c . u| in float;
 // when s > 0, the pad K_ray sigma_N / s + (A + edgePad) widens the node's box
 // and a float slab test of the line (o, d') runs on it. edgePad = 6.01 u L_N
 // holds the 4 u L + u L of the theorem plus slack for rounding; A holds
@@ -94,7 +94,7 @@
 // this way means the exact line misses the box widened by the members' E(s),
 // so every member rejects it.
 //
-// The height test (nodeHeightRejects): with q = o - x0 and
+// The height test (nodeLanesReject): with q = o - x0 and
 // v = q - (q . u) u (the perpendicular from the line to the box's centre),
 //     |c . v| <= chord |v| + reach + |n . (Q* - a)| + s |(x0 - X) . u|
 //                + (1 + s) |o - o'| + rounding
@@ -290,23 +290,23 @@ LineFigures::LineFigures(const Ray& r) {
     inRange = true;
 }
 
-RayBound rayBound(const TreeFigures& tree, const LineFigures& line) {
+RayBound rayBound(const HierarchyFigures& hierarchy, const LineFigures& line) {
     RayBound ray;
     if (!line.inRange) return ray;
     // R_1 and R_inf: the 1-norm and infinity-norm distances from the origin
     // to the root box's farthest corner.
     double r1 = 0, rInf = 0;
     for (int k = 0; k < 3; ++k) {
-        double far = std::max(std::fabs(double(tree.lo[k]) - line.origin[k]), std::fabs(double(tree.hi[k]) - line.origin[k]));
+        double far = std::max(std::fabs(double(hierarchy.lo[k]) - line.origin[k]), std::fabs(double(hierarchy.hi[k]) - line.origin[k]));
         r1 += far;
         rInf = std::max(rInf, far);
     }
     r1 = up(r1 * (1 + kUnit), 1e-9);  // |r|_1 <= (1 + u) |a - o|_1
-    double scale = 2 * kGamma5 * line.kappa * (r1 + 1.0001 * tree.edgeMax);
+    double scale = 2 * kGamma5 * line.kappa * (r1 + 1.0001 * hierarchy.edgeMax);
     // The underflow term 2^-147 (R + D1 + L + 3) lambda / |d|, rounded up by
     // the margins below; where it is not negligible the ray asks every member.
-    double underflow = line.underflowScale * (r1 + line.l1 + tree.edgeMax + 3);
-    if (!(underflow * tree.edgePerAreaMax <= 1e-6 * scale * tree.aspectMin)) return ray;
+    double underflow = line.underflowScale * (r1 + line.l1 + hierarchy.edgeMax + 3);
+    if (!(underflow * hierarchy.edgePerAreaMax <= 1e-6 * scale * hierarchy.aspectMin)) return ray;
     ray.errorScale = upToFloat(scale * (1 + 1e-6) * (1 + 1e-5), 1e-6);
     ray.originPad = upToFloat((kUnit + 1.01 * kGamma4 + 0x1p-30) * rInf + 0x1p-100, 1e-5);
     ray.heightPad = upToFloat(44 * kUnit * r1 + 1e-30, 1e-5);
