@@ -52,6 +52,14 @@ bool Group::intersect(const Ray& r, Hit& h, float tmin) {
     return accelerated->intersect(members, r, h, tmin);
 }
 
+bool Group::occludes(const Ray& r, float tmin) {
+    if (hierarchy() != nullptr) return Object3D::occludes(r, tmin);
+    for (Object3D* member : members) {
+        if (member->occludes(r, tmin)) return true;
+    }
+    return false;
+}
+
 void Group::setBounds() {
     // An empty group has no box; the batch driver reports an empty scene
     // before it gets here.

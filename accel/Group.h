@@ -34,6 +34,9 @@ public:
     // may be added between renders (the hierarchy is then built again), never
     // while another thread intersects the group.
     bool intersect(const Ray& r, Hit& h, float tmin) override;
+    // With a hierarchy, as intersect; otherwise the members in order, up to
+    // the first that meets the ray.
+    bool occludes(const Ray& r, float tmin) override;
     // Needs at least one member.
     void setBounds() override;
     // Also for an empty group, which has none.
@@ -51,6 +54,10 @@ public:
     void markExtensionMesh() { extensionMesh = true; }
     bool isExtensionMesh() const { return extensionMesh; }
     bool holdsExtensionMesh() const override;
+
+protected:
+    // The members in the order added.
+    const std::vector<Object3D*>& memberList() const { return members; }
 
 private:
     // The hierarchy, built on first use; null when the plain loop serves.

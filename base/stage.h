@@ -39,6 +39,11 @@ struct StageTraits {
     // The renderer bounds every group (its grid needs the bounds), so a mesh
     // without faces is refused where the scene names it.
     bool boundsEveryGroup;
+
+    // Why every mesh is traced by asking its triangles, for the refusal of
+    // an option that would choose otherwise; null where a mesh may be traced
+    // by Embree.
+    const char* exactMeshesOnly;
 };
 
 const StageTraits& traitsOf(Stage stage);

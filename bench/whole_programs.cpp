@@ -1,11 +1,12 @@
 // Whole-process figures of the batch programs on the bench meshes
-// (bench/scenes), one thread each (RT_THREADS=1), measured side by side in one
-// run, each pair of commands in turn several times: wall time from start to
-// exit and peak resident memory, and the medians. Each program
-// runs in a fresh directory holding its list file, the scene and the mesh.
-// Prints each figure with the ratio it is held to (the required one, then
-// the one aimed at). A plain OBJ mesh named on the command line (a scanned
-// model, say) is measured too, framed by the camera, in lumen against voxel.
+// (bench/scenes) and on real meshes (fetched by bench/fetch_meshes.sh), one
+// thread each (RT_THREADS=1), measured side by side in one run, each pair of
+// commands in turn several times: wall time from start to exit and peak
+// resident memory, and the medians. Each program runs in a fresh directory
+// holding its list file, the scene and the mesh. Prints each figure with the
+// ratio it is held to (the required one, then the one aimed at). A plain OBJ
+// mesh named on the command line (a scanned model, say) is measured too,
+// framed by the camera, in lumen against voxel.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,11 +29,16 @@ namespace {
 
 const fs::path kScenes = fs::path(RT_SOURCE_DIR) / "bench" / "scenes";
 const fs::path kPrograms = RT_BIN_DIR;
+const fs::path kRealMeshes = RT_BENCH_MESHES;
 
 // voxel's peak memory at 81,920 triangles before the grid's cell
 // hierarchies and the float node tests (kilobytes, measured with this
 // runner's method).
 constexpr double kVoxelPeakBefore81920 = 32216;
+// lumen's peak memory on the framed textured car before meshes beyond the
+// plain subset were traced by Embree (kilobytes, this runner's method, at
+// 512 x 512).
+constexpr double kLumenCarPeakBefore = 14028;
 
 struct Run {
     double seconds;
@@ -65,8 +71,10 @@ Run runProcess(const std::vector<std::string>& argv, const fs::path& directory) 
     return {seconds, static_cast<double>(usage.ru_maxrss)};
 }
 
-// A program of the family rendering one bench scene through its list file.
-Run runProgram(const std::string& program, const std::string& scene, const std::string& mesh) {
+// A program of the family, with these options, rendering one bench scene
+// through its list file.
+Run runProgram(const std::string& program, const std::string& scene, const std::string& mesh,
+               const std::vector<std::string>& options = {}) {
     fs::path directory = fs::temp_directory_path() / ("rt_bench_" + program + "_" + scene);
     fs::remove_all(directory);
     fs::create_directories(directory);
@@ -74,7 +82,9 @@ Run runProgram(const std::string& program, const std::string& scene, const std::
     fs::copy_file(kScenes / mesh, directory / mesh);
     std::ofstream(directory / (program == "voxel" ? "scenelist.txt" : "scene_list.txt"))
         << "RENDER " << scene << " out.tga\n";
-    Run run = runProcess({(kPrograms / program).string()}, directory);
+    std::vector<std::string> argv{(kPrograms / program).string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    Run run = runProcess(argv, directory);
     fs::remove_all(directory);
     return run;
 }
@@ -162,28 +172,36 @@ Run runMaterialled(const std::string& scene, const std::string& mesh, bool textu
     return run;
 }
 
+// The box around the "v" records of an OBJ file.
+struct ObjBox {
+    double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+};
+
+ObjBox boxOfObj(const fs::path& path) {
+    ObjBox box;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("v ", 0) != 0) continue;
+        std::istringstream words(line.substr(2));
+        for (int k = 0; k < 3; ++k) {
+            double x = 0;
+            words >> x;
+            box.lo[k] = std::min(box.lo[k], x);
+            box.hi[k] = std::max(box.hi[k], x);
+        }
+    }
+    return box;
+}
+
 // `program` on the plain OBJ mesh at `path`, framed: the bench scenes' light
 // and material, the camera on the +z side of the mesh's box at 2.2 times its
 // half-size from the centre.
 Run runFramed(const std::string& program, const fs::path& path) {
-    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    {
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("v ", 0) != 0) continue;
-            std::istringstream words(line.substr(2));
-            for (int k = 0; k < 3; ++k) {
-                float x = 0;
-                words >> x;
-                lo[k] = std::min(lo[k], x);
-                hi[k] = std::max(hi[k], x);
-            }
-        }
-    }
+    const ObjBox box = boxOfObj(path);
     float centre[3], half = 0;
     for (int k = 0; k < 3; ++k) {
-        centre[k] = (lo[k] + hi[k]) / 2;
-        half = std::max(half, (hi[k] - lo[k]) / 2);
+        centre[k] = float((box.lo[k] + box.hi[k]) / 2);
+        half = std::max(half, float((box.hi[k] - box.lo[k]) / 2));
     }
     fs::path directory = fs::temp_directory_path() / ("rt_bench_framed_" + program);
     fs::remove_all(directory);
@@ -252,8 +270,100 @@ void compare(const char* what, A a, B b, double limit, double goal, Runs* aRuns 
     if (bRuns != nullptr) *bRuns = second;
 }
 
-auto program(const char* name, const char* scene, const char* mesh) {
-    return [=] { return runProgram(name, scene, mesh); };
+auto program(const char* name, const char* scene, const char* mesh, std::vector<std::string> options = {}) {
+    return [=] { return runProgram(name, scene, mesh, options); };
+}
+
+// The real meshes in kRealMeshes, fetched on the first run; false where they
+// cannot be (no apt-get, no network).
+bool fetchRealMeshes() {
+    const std::string command = "'" RT_SOURCE_DIR "/bench/fetch_meshes.sh' '" + kRealMeshes.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// A model among the real meshes: its OBJ file beside the files it names, and
+// whether the scene asks for its materials.
+struct Model {
+    fs::path obj;
+    std::vector<fs::path> companions;
+    bool useMtl;
+};
+
+// Where the camera looks: at the model, or the other way.
+enum class View { Framed, Away, Empty };
+
+// A scene for lumen and voxel alike: a perspective camera at 40 degrees
+// looking at the model's box from above one corner, z up, from 2.6 times its
+// half diagonal, a directional light; or looking the other way; or, for
+// Empty, the same with no objects.
+std::string modelScene(const Model& model, View view) {
+    const ObjBox box = boxOfObj(model.obj);
+    double centre[3], radius = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        centre[axis] = (box.lo[axis] + box.hi[axis]) / 2;
+        radius += (box.hi[axis] - box.lo[axis]) * (box.hi[axis] - box.lo[axis]) / 4;
+    }
+    radius = std::sqrt(radius);
+    const double toCamera[3] = {0.6, -0.7, 0.4};
+    const double length = std::sqrt(0.6 * 0.6 + 0.7 * 0.7 + 0.4 * 0.4);
+    const double sign = view == View::Away ? 1 : -1;
+    std::ostringstream scene;
+    scene << "PerspectiveCamera {\n    center";
+    for (int axis = 0; axis < 3; ++axis) scene << ' ' << centre[axis] + toCamera[axis] / length * 2.6 * radius;
+    scene << "\n    direction";
+    for (int axis = 0; axis < 3; ++axis) scene << ' ' << sign * toCamera[axis];
+    scene << "\n    up 0 0 1\n    angle 40\n}\n"
+             "Lights { numLights 1 DirectionalLight { direction -0.5 0.6 -0.7 color 0.9 0.9 0.9 } }\n"
+             "Background { color 0.15 0.15 0.2 ambientLight 0.15 0.15 0.15 }\n"
+             "Materials { numMaterials 1 PhongMaterial { diffuseColor 0.7 0.75 0.3 } }\n";
+    if (view == View::Empty)
+        scene << "Group { numObjects 0 }\n";
+    else
+        scene << "Group { numObjects 1 MaterialIndex 0 TriangleMesh { obj_file " << model.obj.filename().string()
+              << (model.useMtl ? " use_mtl" : "") << " } }\n";
+    return scene.str();
+}
+
+// The program, with these options, on the model's scene in a fresh directory.
+Run runModel(const std::string& program, const Model& model, View view, const std::vector<std::string>& options = {}) {
+    const fs::path directory = fs::temp_directory_path() / ("rt_bench_model_" + program);
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    for (const fs::path& file : model.companions) fs::copy_file(file, directory / file.filename());
+    fs::copy_file(model.obj, directory / model.obj.filename());
+    std::ofstream(directory / "model.txt") << modelScene(model, view);
+    std::ofstream(directory / (program == "voxel" ? "scenelist.txt" : "scene_list.txt")) << "RENDER model.txt out.tga\n";
+    std::vector<std::string> argv{(kPrograms / program).string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const Run run = runProcess(argv, directory);
+    fs::remove_all(directory);
+    return run;
+}
+
+auto onModel(const char* program, const Model& model, View view, std::vector<std::string> options = {}) {
+    return [=] { return runModel(program, model, view, options); };
+}
+
+// The figures of the real meshes: an exported textured car and a scanned bunny.
+void compareRealMeshes() {
+    if (!fetchRealMeshes()) {
+        std::printf("the real meshes could not be fetched (bench/fetch_meshes.sh): their figures are left out\n");
+        return;
+    }
+    const fs::path car = kRealMeshes / "car";
+    const Model textured{car / "cordo_wrc.obj", {car / "cordo_wrc.mtl", car / "cordo_wrc.png"}, true};
+    const Model scanned{kRealMeshes / "bunny.obj", {}, false};
+    Runs lumenCarRuns;
+    compare("lumen, textured car (694, Embree) framed vs voxel", onModel("lumen", textured, View::Framed),
+            onModel("voxel", textured, View::Framed), 1, 1, &lumenCarRuns);
+    compare("lumen, textured car out of view vs an empty scene", onModel("lumen", textured, View::Away),
+            onModel("lumen", textured, View::Empty), 2, 2);
+    report("lumen, textured car peak memory vs before Embree (MB)", lumenCarRuns.medianPeakKilobytes() / 1024,
+           kLumenCarPeakBefore / 1024, 1.5, 1.5);
+    compare("lumen, scanned bunny (75,408, exact) framed vs voxel", onModel("lumen", scanned, View::Framed),
+            onModel("voxel", scanned, View::Framed), 12, 12);
+    compare("lumen --fast, scanned bunny framed vs voxel", onModel("lumen", scanned, View::Framed, {"--fast"}),
+            onModel("voxel", scanned, View::Framed), 1, 1);
 }
 
 }  // namespace
@@ -265,21 +375,19 @@ int main(int argc, char** argv) {
     const auto voxel5k = program("voxel", "voxel_blob_5120.txt", "blob_5120.obj");
     const auto voxel80k = program("voxel", "voxel_blob_81920.txt", "blob_81920.obj");
     Runs voxel5kRuns, voxel80kRuns, voxel80kTransformedRuns;
-#ifdef RT_ANCHOR
-    compare("voxel 5,120 triangles vs the kernel anchor", voxel5k,
-            [] { return runProcess({RT_ANCHOR, (kScenes / "blob_5120.obj").string()}, fs::temp_directory_path()); }, 4,
-            3, &voxel5kRuns);
-#else
-    for (int round = 0; round < kRounds; ++round) voxel5kRuns.add(voxel5k());
-    std::printf("voxel 5,120 triangles: %.3f s (the kernel anchor is not built: no Embree 3)\n",
-                voxel5kRuns.medianSeconds());
-#endif
+    const auto anchor = [](const char* mesh) {
+        return [=] { return runProcess({RT_ANCHOR, (kScenes / mesh).string()}, fs::temp_directory_path()); };
+    };
+    compare("voxel 5,120 triangles vs the kernel anchor", voxel5k, anchor("blob_5120.obj"), 4, 3, &voxel5kRuns);
     compare("voxel 81,920 inside a Transform vs without",
             program("voxel", "voxel_blob_81920_transformed.txt", "blob_81920.obj"), voxel80k, 4, 1.5,
             &voxel80kTransformedRuns, &voxel80kRuns);
     compare("voxel 5,120 inside a Transform vs without",
             program("voxel", "voxel_blob_5120_transformed.txt", "blob_5120.obj"), voxel5k, 4, 1.5);
     const auto lumen80k = program("lumen", "lumen_blob_81920.txt", "blob_81920.obj");
+    compare("lumen --fast 81,920 vs the kernel anchor",
+            program("lumen", "lumen_blob_81920.txt", "blob_81920.obj", {"--fast"}),
+            anchor("blob_81920.obj"), 2, 2);
     compare("lumen 81,920 vs voxel 81,920", lumen80k, voxel80k, 3, 2);
     for (int i = 1; i < argc; ++i) {
         const fs::path mesh = fs::absolute(argv[i]);
@@ -304,5 +412,6 @@ int main(int argc, char** argv) {
            kVoxelPeakBefore81920 / 1024, 1.3, 1.3);
     std::printf("%-62s %8.1f MB\n", "voxel 81,920 inside a Transform peak memory",
                 voxel80kTransformedRuns.medianPeakKilobytes() / 1024);
+    compareRealMeshes();
     return 0;
 }

@@ -21,6 +21,14 @@ public:
     virtual ~Object3D() = default;
 
     virtual bool intersect(const Ray& r, Hit& h, float tmin) = 0;
+    // Whether intersect, asked with a fresh hit, would answer true: whether
+    // anything meets the ray beyond tmin. A container may stop at the first
+    // member that does, and count fewer tests than intersect would; an object
+    // that can tell without finding the nearest hit (an Embree mesh) does.
+    virtual bool occludes(const Ray& r, float tmin) {
+        Hit fresh;
+        return intersect(r, fresh, tmin);
+    }
     // Recomputes bounds of this object and of everything below it.
     virtual void setBounds() = 0;
     // The box around the object's bounded parts: everything below it but

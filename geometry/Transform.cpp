@@ -27,11 +27,7 @@ bool Transform::intersect(const Ray& r, Hit& h, float tmin) {
         mat.Inverse(unused, kSingularThreshold);
         return false;
     }
-    Vec3f direction = r.getDirection();
-    inverse.TransformDirection(direction);
-    Vec3f origin = r.getOrigin();
-    inverse.Transform(origin);
-    if (!obj->intersect(Ray(direction, origin), h, tmin)) return false;
+    if (!obj->intersect(objectRay(r), h, tmin)) return false;
     Vec3f normal = h.getNormal();
     inverseTranspose.TransformDirection(normal);
     normal.Normalize();
@@ -43,6 +39,19 @@ bool Transform::intersect(const Ray& r, Hit& h, float tmin) {
     }
     h.transformTo(normal, shading, r);
     return true;
+}
+
+// A singular matrix is reported by intersect, which stops the program.
+bool Transform::occludes(const Ray& r, float tmin) {
+    return invertible ? obj->occludes(objectRay(r), tmin) : Object3D::occludes(r, tmin);
+}
+
+Ray Transform::objectRay(const Ray& r) const {
+    Vec3f direction = r.getDirection();
+    inverse.TransformDirection(direction);
+    Vec3f origin = r.getOrigin();
+    inverse.Transform(origin);
+    return Ray(direction, origin);
 }
 
 void Transform::setBounds() {

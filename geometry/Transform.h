@@ -13,6 +13,7 @@ public:
     Transform(const Matrix& m, Object3D* o);
 
     bool intersect(const Ray& r, Hit& h, float tmin) override;
+    bool occludes(const Ray& r, float tmin) override;
     // The axis-aligned box around the object's transformed box.
     void setBounds() override;
     std::optional<BoundingBox> boundedPartsBox() override;
@@ -29,6 +30,8 @@ public:
 private:
     // The axis-aligned box around the object-space box carried by mat.
     BoundingBox carried(const BoundingBox& box) const;
+    // The ray in the object's space; the matrix is invertible.
+    Ray objectRay(const Ray& r) const;
 
     Matrix mat;
     Object3D* obj;

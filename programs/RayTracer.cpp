@@ -75,6 +75,9 @@ void RayTracer::addDirectLight(const Ray& ray, Hit& hit, Vec3f& color) const {
 bool RayTracer::isShadowed(const Vec3f& point, const Vec3f& dirToLight, float distanceToLight) const {
     if (!castShadows) return false;
     const Ray shadowRay(dirToLight, point);
+    // Towards a light at infinity whatever lies along the ray casts the
+    // shadow: no nearest hit is needed.
+    if (std::isinf(distanceToLight)) return theScene->getGroup()->occludes(shadowRay, SECONDARY_TMIN);
     Hit shadowHit;
     if (!theScene->getGroup()->intersect(shadowRay, shadowHit, SECONDARY_TMIN)) return false;
     // Only what lies between the point and the light casts a shadow; every

@@ -52,7 +52,7 @@ void renderEntry(const char* sceneName, const char* imageName, const SourcePosit
                  const DriverConfig& config) {
     std::cout << "RENDERING " << sceneName << " --> " << imageName << std::endl;
     const bool statistics = config.printsStatistics;
-    SceneParser scene(sceneName, config.stage, sceneAt);
+    SceneParser scene(sceneName, config.stage, sceneAt, config.meshEngine);
     checkRenderable(&scene);
     checkPictureSize(&scene, config.picture);
     if (statistics) startStatistics(&scene, config);
@@ -183,7 +183,7 @@ Image renderFast(const PictureSettings& picture, SceneParser* theScene, float t_
 }
 
 void renderOne(const char* theFile, const char* theImage, const DriverConfig& config) {
-    SceneParser scene(theFile, config.stage);
+    SceneParser scene(theFile, config.stage, {}, config.meshEngine);
     checkRenderable(&scene);
     checkPictureSize(&scene, config.picture);
     if (config.printsStatistics) startStatistics(&scene, config);

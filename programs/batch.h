@@ -30,6 +30,7 @@ struct DriverConfig {
     RenderLoopSettings loop;                 // threads and progress line of every image
     Shard shard;                             // which of the list's entries this run renders
     bool checksFirst = false;                // every scene read and every image name looked at first
+    MeshEngine meshEngine = MeshEngine::ByMesh;  // how meshes are traced, where the stage lets them be chosen
     std::string emptyListHint;               // added to the line of a list without entries
 };
 

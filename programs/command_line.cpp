@@ -90,7 +90,7 @@ void readOption(int which, const char* value, int valueAt, CommandLine& line, Co
     if (!fault.empty()) refuse(valueAt, fault, forms);
 }
 
-void printHelp(CommandForms forms) {
+void printHelp(CommandForms forms, Stage stage) {
     std::printf("usage: %s %s\n\n", check::programName(), usageOf(forms));
     switch (forms) {
         case CommandForms::Batch:
@@ -125,8 +125,15 @@ void printHelp(CommandForms forms) {
                     "                       renders it, at the same --size and --samples, to the same image\n"
                     "  --fit                fit the preview to the scene's size: the depth range and the\n"
                     "                       drag steps follow the box around its objects other than\n"
-                    "                       planes (always so for a scene holding a mesh beyond the plain\n"
-                    "                       OBJ subset, see the scene format)\n");
+                    "                       planes (always so for a scene holding a mesh beyond plain\n"
+                    "                       \"v\" and \"f\" records or taking use_mtl)\n");
+    if (traitsOf(stage).exactMeshesOnly == nullptr)
+        std::printf("  --fast               trace every triangle mesh with Embree: fast and watertight (a\n"
+                    "                       ray through a shared edge meets a face), but not the triangles'\n"
+                    "                       own test\n"
+                    "  --exact              trace every triangle mesh with its triangles' own test, as the\n"
+                    "                       plain programs do (default: Embree for meshes beyond plain\n"
+                    "                       \"v\" and \"f\" records or taking use_mtl, exact for the rest)\n");
     std::printf("  --help               this text\n"
                 "  --version            the program's version\n\n"
                 "Options come before the names. An image is written as TGA, PNG or PPM by its name's\n"
@@ -139,18 +146,31 @@ void printHelp(CommandForms forms) {
                     : ".\nRT_SHARD, which splits the lists of shapes, lumen and voxel, has no effect here.");
 }
 
+// --fast or --exact at position n, where the stage lets meshes be traced by Embree.
+void readMeshEngine(char** argv, int n, Stage stage, int& givenAt, CommandLine& line, CommandForms forms) {
+    const char* reason = traitsOf(stage).exactMeshesOnly;
+    if (reason != nullptr) refuse(n, std::string(argv[n]) + " is refused: " + reason, forms);
+    if (givenAt > 0)
+        refuse(n, std::string(argv[n]) + " after " + argv[givenAt] + " (argument " + std::to_string(givenAt) +
+                      "): choose one",
+               forms);
+    givenAt = n;
+    line.meshEngine = std::strcmp(argv[n], "--fast") == 0 ? MeshEngine::Fast : MeshEngine::Exact;
+}
+
 }  // namespace
 
-CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
+CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage) {
     CommandLine line;
     int kept = 1;  // Viewer: arguments left for the toolkit, compacted to the front
     int names = 0;
     int nameAt[3] = {};  // the positions of the first names, for the Batch and Single forms
     int givenAt[kOptionCount] = {};  // where each option was given; 0: not given
+    int engineAt = 0;                // where --fast or --exact was given
     for (int n = 1; n < argc; ++n) {
         const char* argument = argv[n];
         if (std::strcmp(argument, "--help") == 0) {
-            printHelp(forms);
+            printHelp(forms, stage);
             check::stop(0);
         }
         if (std::strcmp(argument, "--version") == 0) {
@@ -179,6 +199,11 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms) {
         if (forms == CommandForms::Viewer && std::strcmp(argument, "--fit") == 0) {
             if (names > 0) refuse(n, "--fit must come before the names", forms);
             line.fit = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--fast") == 0 || std::strcmp(argument, "--exact") == 0) {
+            if (names > 0) refuse(n, std::string(argument) + " must come before the names", forms);
+            readMeshEngine(argv, n, stage, engineAt, line, forms);
             continue;
         }
         if (forms == CommandForms::Viewer) {

@@ -16,12 +16,17 @@
 //   --output name    studio only: the file its `r` render writes
 //   --camera-out name  studio only: each `r` also writes the camera as a scene-file section there
 //   --fit            studio only: the preview fitted to the scene's size (a flag, no value)
+//   --fast           every triangle mesh traced by Embree
+//   --exact          every triangle mesh traced by its triangles' own test
+//                    (shapes, lumen and studio; the others refuse both)
 // An image name ends in ".tga", ".png" or ".ppm". A wrong argument is one
 // line naming it and the usage line on standard error, and exit status 1.
 
 #include <optional>
 
+#include "base/stage.h"
 #include "programs/picture_options.h"
+#include "scene/scene_parser.h"
 
 // Which of the forms above a program accepts.
 enum class CommandForms {
@@ -43,6 +48,7 @@ struct CommandLine {
     bool fit = false;                  // --fit (Viewer only)
     std::optional<ImageSize> size;     // --size
     int samplesPerSide = 1;            // --samples: k
+    MeshEngine meshEngine = MeshEngine::ByMesh;  // --fast, --exact
 
     // The pictures to render: the size given, or else a square of fixedSide,
     // with the samples given.
@@ -54,5 +60,6 @@ struct CommandLine {
 // Reads the program's own arguments. --help prints the usage to standard
 // output and --version the version, each ending the program with status 0.
 // In the Viewer form the arguments read are taken out of argv (argc
-// shrinks), so that only the toolkit's remain.
-CommandLine readCommandLine(int& argc, char** argv, CommandForms forms);
+// shrinks), so that only the toolkit's remain. The stage says whether the
+// mesh engine may be chosen.
+CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage);

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch, Stage::Lumen);
     const RunSettings settings = readRunSettings(RunKind::Batch);
     DriverConfig config;
     config.stage = Stage::Lumen;
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     config.endLine = "RENDERING COMPLETE";
     config.loop = settings.loop;
     config.shard = settings.shard;
+    config.meshEngine = line.meshEngine;
     runBatch(line, LIST_FILE, config);
     return 0;
 }

@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch, Stage::Shapes);
     const RunSettings settings = readRunSettings(RunKind::Batch);
     DriverConfig config;
     config.stage = Stage::Shapes;
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     config.picture = line.picture(RESOLUTION);
     config.loop = settings.loop;
     config.shard = settings.shard;
+    config.meshEngine = line.meshEngine;
     runBatch(line, LIST_FILE, config);
     return 0;
 }

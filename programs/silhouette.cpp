@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scene");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Single);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Single, Stage::Silhouette);
     const RunSettings settings = readRunSettings(RunKind::OneImage);
     const bool named = line.sceneFile != nullptr;
     renderDepthImage(named ? line.sceneFile : SCENE_FILE, named ? line.imageFile : DEPTH_IMAGE,

@@ -80,14 +80,15 @@ void renderFunction() {
 
 int main(int argc, char** argv) {
     reportOutOfMemory("showing the scene");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Viewer, Stage::Studio);
     renderLoop = readRunSettings(RunKind::OneImage).loop;
     renderPicture = line.picture(RENDER_RESOLUTION);
     outputName = line.outputFile;
     cameraOutName = line.cameraOutFile;
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
-    scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio);
+    scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio, {},
+                            line.meshEngine);
     // The window shows the scene through its camera and draws its root group.
     checkRenderable(scene);
     checkPictureSize(scene, renderPicture);

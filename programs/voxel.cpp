@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
     reportOutOfMemory("rendering the scenes");
-    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch);
+    const CommandLine line = readCommandLine(argc, argv, CommandForms::Batch, Stage::Voxel);
     const RunSettings settings = readRunSettings(RunKind::Batch);
     DriverConfig config;
     config.stage = Stage::Voxel;

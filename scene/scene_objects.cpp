@@ -12,6 +12,7 @@
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
+#include "accel/embree_mesh.h"
 #include "math/matrix.h"
 #include "scene/mesh_materials.h"
 #include "scene/named_file.h"
@@ -207,8 +208,7 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
         for (const ObjAttributes::Named& library : reader.attributes().libraries())
             materials->readLibrary(library.name, library.at);
     }
-    Group* mesh = keep(ownedObjects, std::make_unique<Group>(faces));
-    if (useMtl || reader.isExtensionMesh()) mesh->markExtensionMesh();
+    Group* mesh = makeMeshGroup(faces, useMtl || reader.isExtensionMesh());
     TriangleCorners* corners = nullptr;  // one record per triangle, made for the first that needs one
     int index = 0;
     const ObjAttributes::Named* lastNamed = nullptr;
@@ -240,6 +240,18 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
         mesh->addObject(triangle);
         ++index;
     });
+    return mesh;
+}
+
+Group* SceneParser::makeMeshGroup(int faces, bool extensionMesh) {
+    const bool embree = traits->exactMeshesOnly == nullptr &&
+                        (meshEngine == MeshEngine::Fast || (meshEngine == MeshEngine::ByMesh && extensionMesh));
+    Group* mesh;
+    if (embree)
+        mesh = keep(ownedObjects, std::make_unique<EmbreeMesh>(faces));
+    else
+        mesh = keep(ownedObjects, std::make_unique<Group>(faces));
+    if (extensionMesh) mesh->markExtensionMesh();
     return mesh;
 }
 

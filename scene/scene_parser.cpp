@@ -21,14 +21,14 @@
 
 SceneParser::SceneParser() = default;
 
-SceneParser::SceneParser(const char* filename, Stage stage, const SourcePosition& namedAt)
-    : stage(stage), traits(&traitsOf(stage)), sourceName(filename != NULL ? filename : "") {
+SceneParser::SceneParser(const char* filename, Stage stage, const SourcePosition& namedAt, MeshEngine meshEngine)
+    : stage(stage), traits(&traitsOf(stage)), meshEngine(meshEngine), sourceName(filename != NULL ? filename : "") {
     CHECK(filename != NULL);
     read(openInput(filename, ".txt", "scene", namedAt).get());
 }
 
-SceneParser::SceneParser(FILE* stream, Stage stage, const char* name)
-    : stage(stage), traits(&traitsOf(stage)), sourceName(name) {
+SceneParser::SceneParser(FILE* stream, Stage stage, const char* name, MeshEngine meshEngine)
+    : stage(stage), traits(&traitsOf(stage)), meshEngine(meshEngine), sourceName(name) {
     read(stream);
 }
 

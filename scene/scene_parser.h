@@ -36,6 +36,15 @@ constexpr double MAX_GRID_CELLS = 1 << 20;
 // walks the chain down to a plain material, and the preview recurses along it.
 constexpr int MAX_CHECKERBOARD_DEPTH = 1000;
 
+// How the meshes of a scene are traced, where the stage lets them be traced
+// by Embree (StageTraits::exactMeshesOnly is null); elsewhere every mesh is
+// exact.
+enum class MeshEngine {
+    ByMesh,  // Embree for meshes that owe no fixed image (Group::isExtensionMesh), exact for the rest
+    Exact,   // every mesh by asking its triangles: the image of the triangles' own float test
+    Fast,    // every mesh by Embree
+};
+
 // Scene files give angles in degrees.
 inline float DegreesToRadians(float x) { return float((3.14159265358979323846 * x) / 180); }
 
@@ -46,10 +55,12 @@ public:
     // Reads the scene file `filename` (which must end in ".txt"). `namedAt`,
     // where known, is where the name was written (in a batch list), for the
     // message should the file not open.
-    explicit SceneParser(const char* filename, Stage stage = Stage::Studio, const SourcePosition& namedAt = {});
+    explicit SceneParser(const char* filename, Stage stage = Stage::Studio, const SourcePosition& namedAt = {},
+                         MeshEngine meshEngine = MeshEngine::ByMesh);
     // Reads a scene from an open stream up to its end; the stream stays open.
     // Messages name the text `name`.
-    explicit SceneParser(FILE* stream, Stage stage = Stage::Studio, const char* name = "(scene)");
+    explicit SceneParser(FILE* stream, Stage stage = Stage::Studio, const char* name = "(scene)",
+                         MeshEngine meshEngine = MeshEngine::ByMesh);
     SceneParser(const SceneParser&) = delete;
     SceneParser& operator=(const SceneParser&) = delete;
     ~SceneParser();
@@ -109,6 +120,8 @@ private:
     Plane* parsePlane(SceneLexer& in);
     Triangle* parseTriangle(SceneLexer& in);
     Group* parseTriangleMesh(SceneLexer& in);
+    // The group a mesh's `faces` triangles are added to.
+    Group* makeMeshGroup(int faces, bool extensionMesh);
     Transform* parseTransform(SceneLexer& in);
     Grid* parseGrid(SceneLexer& in);
     // The current material, for an object whose keyword stands at `objectAt`.
@@ -125,6 +138,7 @@ private:
 
     Stage stage = Stage::Studio;
     const StageTraits* traits = &traitsOf(Stage::Studio);
+    MeshEngine meshEngine = MeshEngine::ByMesh;
 
     // What the reader created, each owned from the moment it was made: also
     // what a repeated section replaced and the group read from the file after

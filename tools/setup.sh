@@ -5,7 +5,7 @@
 #
 #   tools/setup.sh            what the programs and `make demo` need
 #   tools/setup.sh tests      also GoogleTest, for `make test`
-#   tools/setup.sh bench      also Google Benchmark and the speed anchor's kernel, for `make bench`
+#   tools/setup.sh bench      also Google Benchmark, for `make bench`
 #
 # Packages are Debian's, checked with dpkg-query. Run as root (as in CI and in
 # a fresh container) it installs the missing ones with apt-get, saying first
@@ -20,12 +20,13 @@ set -euo pipefail
 packages=(cmake g++ make
           libpng-dev  # PNG images
           libjpeg62-turbo-dev  # JPEG textures
+          libembree-dev  # the fast triangle engine for meshes
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
           xvfb xdotool x11-apps)
 for purpose in "$@"; do
   case $purpose in
     tests) packages+=(libgtest-dev libgmock-dev) ;;
-    bench) packages+=(libbenchmark-dev libembree-dev) ;;
+    bench) packages+=(libbenchmark-dev) ;;
     *) echo "usage: tools/setup.sh [tests] [bench]" >&2; exit 2 ;;
   esac
 done

@@ -131,6 +131,16 @@ TEST_F(CommandLine, WrongArgumentsNameTheArgumentAndShowTheUsage) {
         {"studio", {"scene.txt", "--fit"}, "studio: argument 2: --fit must come before the names"},
         {"lumen", {"--fit"}, "lumen: argument 1: unknown option \"--fit\""},
         {"voxel", {"--camera-out", "view.txt"}, "voxel: argument 1: unknown option \"--camera-out\""},
+        {"voxel", {"--fast"},
+         "voxel: argument 1: --fast is refused: voxel traces every mesh through its grid, whose statistics count "
+         "each triangle test"},
+        {"voxel", {"--size", "64", "--exact", "a.txt", "b.tga"},
+         "voxel: argument 3: --exact is refused: voxel traces every mesh through its grid, whose statistics count "
+         "each triangle test"},
+        {"silhouette", {"--exact", "a.txt", "b.tga"}, "silhouette: argument 1: --exact is refused: silhouette reads no meshes"},
+        {"lumen", {"--fast", "--exact"}, "lumen: argument 2: --exact after --fast (argument 1): choose one"},
+        {"shapes", {"--fast", "--fast"}, "shapes: argument 2: --fast after --fast (argument 1): choose one"},
+        {"lumen", {"a.txt", "--fast"}, "lumen: argument 2: --fast must come before the names"},
     };
     for (const Case& c : cases) expectRefusedWithUsage(c.program, c.arguments, c.firstLine);
     EXPECT_EQ(std::distance(program_test::fs::directory_iterator(directory), program_test::fs::directory_iterator()), 0);

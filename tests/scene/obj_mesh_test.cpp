@@ -9,6 +9,7 @@
 #include <string>
 
 #include "accel/Group.h"
+#include "accel/embree_mesh.h"
 #include "tests/scene/scene_test_support.h"
 
 namespace {
@@ -350,4 +351,37 @@ TEST(SceneMeshes, TellsMeshesBeyondThePlainSubset) {
     const ParseOutcome outcome = parseScene(takingMaterials);
     ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
     EXPECT_TRUE(meshOf(*outcome.scene)->isExtensionMesh());
+}
+
+// Which engine traces a mesh: Embree for an extension mesh by default, for
+// every mesh with MeshEngine::Fast, for none with MeshEngine::Exact; voxel
+// keeps every mesh exact whatever is asked.
+TEST(SceneMeshes, TracesAMeshWithTheEngineTheStageAndTheChoiceGive) {
+    const TemporaryDirectory dir;
+    const std::string plain = dir.write("plain.obj", std::string(kTriangleVertices) + "f 1 2 3\n");
+    const std::string extension = dir.write("extension.obj", std::string(kTriangleVertices) + "vn 0 0 1\nf 1 2 3\n");
+    const struct {
+        const char* why;
+        const std::string& file;
+        Stage stage;
+        MeshEngine engine;
+        bool embree;
+    } cases[] = {
+        {"a plain mesh by default", plain, Stage::Lumen, MeshEngine::ByMesh, false},
+        {"an extension mesh by default", extension, Stage::Lumen, MeshEngine::ByMesh, true},
+        {"an extension mesh in studio", extension, Stage::Studio, MeshEngine::ByMesh, true},
+        {"a plain mesh, fast", plain, Stage::Lumen, MeshEngine::Fast, true},
+        {"an extension mesh, exact", extension, Stage::Lumen, MeshEngine::Exact, false},
+        {"an extension mesh in voxel", extension, Stage::Voxel, MeshEngine::ByMesh, false},
+        {"a plain mesh in voxel, fast", plain, Stage::Voxel, MeshEngine::Fast, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ParseOutcome outcome = parseScene(meshScene(c.file), c.stage, c.engine);
+        ASSERT_FALSE(outcome.stopped) << outcome.expression << outcome.located;
+        Group* mesh = meshOf(*outcome.scene);
+        EXPECT_EQ(dynamic_cast<EmbreeMesh*>(mesh) != nullptr, c.embree);
+        EXPECT_EQ(mesh->isExtensionMesh(), &c.file == &extension);
+        EXPECT_EQ(mesh->getNumObjects(), 1);
+    }
 }

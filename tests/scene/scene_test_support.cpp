@@ -42,11 +42,11 @@ ParseOutcome runReader(const std::function<SceneParser*()>& read) {
 
 }  // namespace
 
-ParseOutcome parseScene(const std::string& text, Stage stage) {
+ParseOutcome parseScene(const std::string& text, Stage stage, MeshEngine meshEngine) {
     std::string buffer = text;
     FILE* stream = fmemopen(buffer.data(), buffer.size(), "r");
     EXPECT_NE(stream, nullptr);
-    ParseOutcome outcome = runReader([&] { return new SceneParser(stream, stage, "scene.txt"); });
+    ParseOutcome outcome = runReader([&] { return new SceneParser(stream, stage, "scene.txt", meshEngine); });
     std::fclose(stream);
     return outcome;
 }

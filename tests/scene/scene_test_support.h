@@ -22,7 +22,8 @@ struct ParseOutcome {
 };
 
 // The text is read as the scene file "scene.txt".
-ParseOutcome parseScene(const std::string& text, Stage stage = Stage::Studio);
+ParseOutcome parseScene(const std::string& text, Stage stage = Stage::Studio,
+                        MeshEngine meshEngine = MeshEngine::ByMesh);
 
 // The same for SceneParser(filename, stage).
 ParseOutcome parseSceneFile(const char* filename, Stage stage = Stage::Studio);
