@@ -44,6 +44,9 @@ struct StageTraits {
     // an option that would choose otherwise; null where a mesh may be traced
     // by Embree.
     const char* exactMeshesOnly;
+    // The program traces shadow, mirror and refraction rays, whose start
+    // --offset-rays moves.
+    bool secondaryRays;
 };
 
 const StageTraits& traitsOf(Stage stage);

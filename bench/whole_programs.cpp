@@ -398,6 +398,12 @@ int main(int argc, char** argv) {
             [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", false); }, lumen80k, 1.05, 1.05);
     compare("lumen 81,920 with vn, vt and a texture vs without",
             [] { return runMaterialled("lumen_blob_81920.txt", "blob_81920.obj", true); }, lumen80k, 1.15, 1.15);
+    // What starting every secondary ray beyond its hit point's rounding bound
+    // costs, as an extension mesh's rays always start (the textured blob's
+    // among them): the same plain mesh with the option and without.
+    compare("lumen 81,920 with --offset-rays vs without",
+            [] { return runProgram("lumen", "lumen_blob_81920.txt", "blob_81920.obj", {"--offset-rays"}); }, lumen80k,
+            1.03, 1.02);
     compare("shapes 81,920 vs voxel 81,920", program("shapes", "shapes_blob_81920.txt", "blob_81920.obj"), voxel80k,
             4, 2);
     compare("voxel growth, 1,280 to 81,920 triangles", voxel80k, program("voxel", "voxel_blob_1280.txt", "blob_1280.obj"),

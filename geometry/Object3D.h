@@ -55,6 +55,9 @@ public:
 
     bool isGroup = false;
     bool isTri = false;  // a Triangle (a final class: nothing derived from it)
+    // Whether the object's hits bound their point's rounding whatever the
+    // trace settings: an extension mesh's faces (Triangle::setBoundsItsHits).
+    bool boundsItsHits = false;
     Material* material = nullptr;  // borrowed; null for groups, transforms and grids
 
     // Where the object was written, for a fault found after reading (a

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <iostream>
 
+#include "geometry/point_error.h"
 #include "math/vector_text.h"
 #include "stats/raytracing_stats.h"
+#include "stats/render_context.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ bool Plane::intersect(const Ray& r, Hit& h, float tmin) {
         float t = (offset - normal.Dot3(r.getOrigin())) / denom;
         if (accepts(t, tmin, h)) {
             h.set(t, material, normal, r);
+            if (currentRenderContext().trace.offsetRays)
+                h.setBoundedPoint(planePoint(h.getIntersectionPoint(), normal, offset));
             result = true;
         }
     }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <iostream>
 
+#include "geometry/point_error.h"
 #include "math/vector_text.h"
 #include "stats/raytracing_stats.h"
+#include "stats/render_context.h"
 
 Sphere::Sphere(Vec3f center, float radius, Material* m, SphereRoots roots)
     : center(center), radius(radius), roots(roots) {
@@ -58,6 +60,7 @@ bool Sphere::intersect(const Ray& r, Hit& h, float tmin) {
     Vec3f normal = oc + d * t;
     normal.Normalize();
     h.set(t, material, normal, r);
+    if (currentRenderContext().trace.offsetRays) h.setBoundedPoint(spherePoint(h.getIntersectionPoint(), center, radius));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "geometry/point_error.h"
+
 namespace {
 
 // Determinants smaller in magnitude make the matrix singular.
@@ -37,7 +39,15 @@ bool Transform::intersect(const Ray& r, Hit& h, float tmin) {
         inverseTranspose.TransformDirection(shading);
         shading.Normalize();
     }
-    h.transformTo(normal, shading, r);
+    if (h.hasPointError()) {
+        // The point is mapped from the object's, its bound carried along.
+        Vec3f lift = h.getShadowLift();
+        mat.TransformDirection(lift);
+        h.transformTo(normal, shading, transformedPoint(mat, BoundedPoint{h.getIntersectionPoint(), h.getPointError()}),
+                      lift);
+    } else {
+        h.transformTo(normal, shading, r);
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "geometry/point_error.h"
 #include "math/vector_text.h"
 #include "stats/raytracing_stats.h"
 
@@ -61,6 +62,10 @@ bool Triangle::intersect(const Ray& ray, Hit& h, float tmin) {
     }
     RayTracingStats::IncrementNumIntersections();
     return result;
+}
+
+void Triangle::recordBoundedPoint(Hit& h, float beta, float gamma, const Ray& ray) const {
+    boundTriangleHit(h, verts, normal, corners, beta, gamma, ray.getDirection());
 }
 
 void Triangle::setBounds() {

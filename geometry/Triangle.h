@@ -3,6 +3,7 @@
 #include "geometry/Object3D.h"
 #include "geometry/owned_color_material.h"
 #include "geometry/triangle_corners.h"
+#include "stats/render_context.h"
 
 // Final: the lists asked in order (ordered_asks.h) test a triangle through
 // its corners and acceptLane, never through a derived class's intersect.
@@ -54,13 +55,20 @@ public:
     void setCorners(const TriangleCorners* c) { corners = c; }
     const TriangleCorners* getCorners() const { return corners; }
 
+    // A face of an extension mesh: its hits bound their point's rounding
+    // (and smooth ones lift their shadow rays) whatever the trace settings;
+    // other triangles do so only with TraceSettings::offsetRays.
+    void setBoundsItsHits() { boundsItsHits = true; }
+
 private:
     // The accepted hit at parameter t, beta and gamma: the face normal and
     // what the corners add there.
     void recordHit(Hit& h, float t, float beta, float gamma, const Ray& ray) const {
         h.set(t, material, normal, ray);
         if (corners != nullptr) corners->addTo(h, beta, gamma);
+        if (boundsItsHits || currentRenderContext().trace.offsetRays) recordBoundedPoint(h, beta, gamma, ray);
     }
+    void recordBoundedPoint(Hit& h, float beta, float gamma, const Ray& ray) const;
 
     Vec3f verts[3];
     Vec3f normal;

@@ -34,4 +34,27 @@ struct TriangleCorners {
             h.setTextureCoordinates(Vec2f(u, v));
         }
     }
+
+    // The shadow terminator's remedy: where shadow rays from the point p of
+    // the triangle `corner` (at beta, gamma; seen from the side of its face
+    // normal) start, as a displacement from p. The point is lifted onto the
+    // tangent plane of each corner normal it lies below, and the lifted
+    // points are blended by the barycentric weights: the origin then lies on
+    // or above the smooth surface the normals describe, so a light that the
+    // shading normal faces is not blocked by the flat faces' own neighbours
+    // (whose edges would otherwise draw the facets into the shadow's border).
+    // Corner normals count on the face normal's side.
+    Vec3f shadowLift(const Vec3f (&corner)[3], const Vec3f& p, float beta, float gamma,
+                     const Vec3f& faceNormal) const {
+        Vec3f lift;
+        if (!hasNormals) return lift;
+        const float weights[3] = {1 - beta - gamma, beta, gamma};
+        for (int i = 0; i < 3; ++i) {
+            Vec3f n = normals[i];
+            if (n.Dot3(faceNormal) < 0) n.Negate();
+            const float depth = (p - corner[i]).Dot3(n);
+            if (depth < 0) lift += n * (-depth * weights[i]);
+        }
+        return lift;
+    }
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "accel/Group.h"
+#include "math/float_error.h"
 #include "scene/scene_parser.h"
 #include "shading/Material.h"
 #include "shading/light.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-// Lower bound of every secondary ray, which starts on the surface itself.
-constexpr float SECONDARY_TMIN = 0.0001f;
 // A refracted direction no longer than this is taken as total internal reflection.
 constexpr double MIN_REFRACTED_LENGTH = 0.001;
 
@@ -28,7 +27,6 @@ Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float index
     // The weight guards the recursion, not the contribution: a ray that is
     // too faint is still shaded above but spawns nothing.
     if (bounces < maxBounces && weight > minWeight) {
-        const Vec3f point = hit.getIntersectionPoint();
         Vec3f v = ray.getDirection();
         v.Negate();
         float ratio = indexOfRefraction / material->getIndex();
@@ -42,7 +40,7 @@ Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float index
 
         const float reflectWeight = material->reflectWeight();
         if (reflectWeight > minWeight) {
-            const Vec3f c = traceSecondary(point, Mirror(v, n), bounces + 1, weight * reflectWeight,
+            const Vec3f c = traceSecondary(hit, Mirror(v, n), bounces + 1, weight * reflectWeight,
                                            indexOfRefraction);
             color += c * material->getReflectiveColor();
         }
@@ -52,7 +50,7 @@ Vec3f RayTracer::traceRay(const Ray& ray, int bounces, float weight, float index
             const Vec3f t = transmission(v, n, ratio);
             if (t.Length() > MIN_REFRACTED_LENGTH) {
                 // The refracted ray carries the material's own index, entering or leaving.
-                const Vec3f c = traceSecondary(point, t, bounces + 1, weight * transparency, material->getIndex());
+                const Vec3f c = traceSecondary(hit, t, bounces + 1, weight * transparency, material->getIndex());
                 color += c * material->getTransparentColor();
             }
         }
@@ -68,13 +66,13 @@ void RayTracer::addDirectLight(const Ray& ray, Hit& hit, Vec3f& color) const {
         Vec3f dir, col;
         float distance;
         theScene->getLight(i)->getIllumination(point, dir, col, distance);
-        if (!isShadowed(point, dir, distance)) color += material->shade(ray, &hit, dir, col);
+        if (!isShadowed(hit, dir, distance)) color += material->shade(ray, &hit, dir, col);
     }
 }
 
-bool RayTracer::isShadowed(const Vec3f& point, const Vec3f& dirToLight, float distanceToLight) const {
+bool RayTracer::isShadowed(const Hit& hit, const Vec3f& dirToLight, float distanceToLight) const {
     if (!castShadows) return false;
-    const Ray shadowRay(dirToLight, point);
+    const Ray shadowRay = secondaryRay(hit, dirToLight, Purpose::Visibility);
     // Towards a light at infinity whatever lies along the ray casts the
     // shadow: no nearest hit is needed.
     if (std::isinf(distanceToLight)) return theScene->getGroup()->occludes(shadowRay, SECONDARY_TMIN);
@@ -82,17 +80,50 @@ bool RayTracer::isShadowed(const Vec3f& point, const Vec3f& dirToLight, float di
     if (!theScene->getGroup()->intersect(shadowRay, shadowHit, SECONDARY_TMIN)) return false;
     // Only what lies between the point and the light casts a shadow; every
     // occluder blocks completely, transparent or not.
-    return !((shadowHit.getIntersectionPoint() - point).Length() > distanceToLight);
+    return !((shadowHit.getIntersectionPoint() - hit.getIntersectionPoint()).Length() > distanceToLight);
 }
 
-Vec3f RayTracer::traceSecondary(const Vec3f& point, const Vec3f& direction, int bounces, float weight,
+Vec3f RayTracer::traceSecondary(const Hit& hit, const Vec3f& direction, int bounces, float weight,
                                 float indexOfRefraction) const {
-    const Ray secondary(direction, point);
+    const Ray secondary = secondaryRay(hit, direction, Purpose::Scattered);
     Hit secondaryHit;
     RayTracingStats::IncrementNumNonShadowRays();
     if (theScene->getGroup()->intersect(secondary, secondaryHit, SECONDARY_TMIN))
         return traceRay(secondary, bounces, weight, indexOfRefraction, secondaryHit);
     return theScene->getBackgroundColor();
+}
+
+// The true surface point lies within the hit's error box around its point
+// (geometry/point_error.h); the box reaches at most d = |n_x| e_x + |n_y| e_y +
+// |n_z| e_z along the face normal n, so the point moved by d along n, to the
+// side the ray leaves, has the whole box behind it. The sum is rounded, and
+// so is the moved point: each moved component is stepped one float further
+// in its direction of travel, which covers both roundings. (The face normal
+// is taken as exact; its own rounding tilts the offset by an angle of a few
+// u, far inside that margin for any face that is not a sliver.)
+Ray RayTracer::secondaryRay(const Hit& hit, const Vec3f& direction, Purpose purpose) {
+    if (!hit.hasPointError()) return Ray(direction, hit.getIntersectionPoint());
+    Vec3f start = hit.getIntersectionPoint();
+    Vec3f error = hit.getPointError();
+    if (purpose == Purpose::Visibility) {
+        // The lifted point is rounded once more: its box grows by u |start|
+        // (gamma(2) as a float is above u, whichever way it rounds).
+        start += hit.getShadowLift();
+        Vec3f rounding = start;
+        rounding.Abs();
+        error += rounding * static_cast<float>(float_error::gamma(2));
+    }
+    Vec3f n = hit.getNormal();
+    Vec3f reach = n;
+    reach.Abs();
+    Vec3f offset = n * reach.Dot3(error);
+    if (direction.Dot3(n) < 0) offset.Negate();
+    const Vec3f moved = start + offset;
+    const auto away = [](float value, float step) {
+        return step != 0 ? float_error::nextFloat(value, step > 0) : value;
+    };
+    return Ray(direction,
+               Vec3f(away(moved.x(), offset.x()), away(moved.y(), offset.y()), away(moved.z(), offset.z())));
 }
 
 Vec3f RayTracer::transmission(const Vec3f& incoming, const Vec3f& normal, float ratio) {

@@ -117,6 +117,10 @@ void printHelp(CommandForms forms, Stage stage) {
                 "  --samples N          rays per pixel, their colours averaged: 1, 4, 9, ... 256\n"
                 "                       (k x k for k from 1 to 16; default 1)\n",
                 viewer ? "the `r` render" : "each image", viewer ? "300 x 300" : "512 x 512");
+    if (traitsOf(stage).secondaryRays)
+        std::printf("  --offset-rays        start the secondary rays of every surface off it by a bound on the\n"
+                    "                       hit point's rounding, as an extension mesh's always do (lumen,\n"
+                    "                       voxel, studio; for meshes in large units)\n");
     if (viewer)
         std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n"
                     "  --camera-out camera.txt\n"
@@ -199,6 +203,16 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage st
         if (forms == CommandForms::Viewer && std::strcmp(argument, "--fit") == 0) {
             if (names > 0) refuse(n, "--fit must come before the names", forms);
             line.fit = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--offset-rays") == 0) {
+            if (names > 0) refuse(n, "--offset-rays must come before the names", forms);
+            if (!traitsOf(stage).secondaryRays)
+                refuse(n,
+                       std::string("--offset-rays moves where secondary rays start, and ") + check::programName() +
+                           " casts none",
+                       forms);
+            line.offsetRays = true;
             continue;
         }
         if (std::strcmp(argument, "--fast") == 0 || std::strcmp(argument, "--exact") == 0) {

@@ -13,6 +13,8 @@
 // "--size=640x480"), each at most once:
 //   --size W | WxH   the image's width and height (studio: of its `r` render)
 //   --samples N      rays per pixel, N = k * k for k from 1 to 16
+//   --offset-rays    every surface's secondary rays start off it (for a
+//                    stage that casts them: lumen, voxel, studio)
 //   --output name    studio only: the file its `r` render writes
 //   --camera-out name  studio only: each `r` also writes the camera as a scene-file section there
 //   --fit            studio only: the preview fitted to the scene's size (a flag, no value)
@@ -49,6 +51,7 @@ struct CommandLine {
     std::optional<ImageSize> size;     // --size
     int samplesPerSide = 1;            // --samples: k
     MeshEngine meshEngine = MeshEngine::ByMesh;  // --fast, --exact
+    bool offsetRays = false;           // --offset-rays
 
     // The pictures to render: the size given, or else a square of fixedSide,
     // with the samples given.
@@ -61,5 +64,5 @@ struct CommandLine {
 // output and --version the version, each ending the program with status 0.
 // In the Viewer form the arguments read are taken out of argv (argc
 // shrinks), so that only the toolkit's remain. The stage says whether the
-// mesh engine may be chosen.
+// mesh engine may be chosen and whether --offset-rays is taken.
 CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage stage);

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     config.stage = Stage::Lumen;
     config.shading = rayTrace;
     config.picture = line.picture(RESOLUTION);
-    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, true};  // lumen always casts shadows
+    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, true, line.offsetRays};  // lumen always casts shadows
     config.endLine = "RENDERING COMPLETE";
     config.loop = settings.loop;
     config.shard = settings.shard;

@@ -30,6 +30,7 @@ RenderLoopSettings renderLoop;
 PictureSettings renderPicture = RENDER_RESOLUTION;
 const char* outputName = nullptr;  // --output; null: RENDER_IMAGE, written as the fixed program writes it
 const char* cameraOutName = nullptr;  // --camera-out; null: no camera written
+bool offsetRays = false;           // --offset-rays
 
 // Writes the file `name`. A failed write is one line on standard error and
 // leaves the window open for the next try: the writer's located line where
@@ -64,7 +65,9 @@ void writeCamera() {
 // The current view through the scene's own root group, replacing any
 // earlier rendering.
 void renderFunction() {
-    const ImageContext context{TraceSettings{}};
+    TraceSettings trace;
+    trace.offsetRays = offsetRays;
+    const ImageContext context{trace};
     const char* name = outputName != nullptr ? outputName : RENDER_IMAGE;
     if (cameraOutName != nullptr) writeCamera();
     Image image = render(renderPicture, scene, 0, rayTrace, renderLoop.labelled(name));
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
     renderPicture = line.picture(RENDER_RESOLUTION);
     outputName = line.outputFile;
     cameraOutName = line.cameraOutFile;
+    offsetRays = line.offsetRays;
     GLCanvas::initializeToolkit(&argc, argv);
     std::cout << "LOADING SCENE..." << std::endl;
     scene = new SceneParser(line.sceneFile != nullptr ? line.sceneFile : SCENE_FILE, Stage::Studio, {},

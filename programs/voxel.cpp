@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     config.picture = line.picture(RESOLUTION);
     config.gridDimension = GRID_DIMENSION;
     config.printsStatistics = true;
-    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS};
+    config.tracer = TraceSettings{MAX_BOUNCES, MIN_WEIGHT, CAST_SHADOWS, line.offsetRays};
     config.startLine = "--PROGRAM STARTED--";
     config.endLine = "--PROGRAM COMPLETE--";
     config.loop = settings.loop;

@@ -7,6 +7,14 @@
 
 class Material;
 
+// A computed point and, per component, a bound on its distance from a point
+// of the exact surface it lies on: that point is within [point - error,
+// point + error].
+struct BoundedPoint {
+    Vec3f point;
+    Vec3f error;
+};
+
 // The nearest intersection found so far along one ray. A fresh hit lies at
 // t = +infinity, so the first accepted intersection always replaces it.
 //
@@ -14,6 +22,11 @@ class Material;
 // from, a hit on a mesh face may carry a shading normal interpolated from
 // the face's corners, and texture coordinates. Both are cleared by every
 // set(), so they always belong to the surface that set the hit.
+//
+// A surface whose secondary rays are to leave it at any scale (an extension
+// mesh's faces, and every surface with --offset-rays) also bounds the
+// rounding of the point it records, and a smooth face records where its
+// shadow rays start above it (see programs/RayTracer.cpp). set() clears both.
 class Hit {
 public:
     Hit() = default;
@@ -28,6 +41,7 @@ public:
         intersectionPoint = r.pointAtParameter(hitT);
         hasShading = false;
         hasCoordinates = false;
+        hasPointBound = false;
     }
 
     // Set after set() by a surface that has them.
@@ -40,6 +54,18 @@ public:
         hasCoordinates = true;
     }
 
+    // Set after set(): the point, recomputed, with its bound (`error`, per
+    // component, on its distance from a point of the exact surface).
+    void setBoundedPoint(const BoundedPoint& p) {
+        intersectionPoint = p.point;
+        pointError = p.error;
+        hasPointBound = true;
+        shadowLift = Vec3f();
+    }
+    // Set after setBoundedPoint() by a smooth face: the displacement from the point to
+    // where the face's shadow rays start (zero: the point itself).
+    void setShadowLift(const Vec3f& lift) { shadowLift = lift; }
+
     // The hit as seen outside a transform: the same t, material and texture
     // coordinates, the normals n and shading (the latter only where the hit
     // has a shading normal), and the point computed on the outer ray r.
@@ -47,6 +73,14 @@ public:
         normal = n;
         shadingNormal = shading;
         intersectionPoint = r.pointAtParameter(t);
+    }
+    // The same for a hit with a bounded point: the point and lift as the
+    // transform maps them.
+    void transformTo(const Vec3f& n, const Vec3f& shading, const BoundedPoint& p, const Vec3f& lift) {
+        normal = n;
+        shadingNormal = shading;
+        setBoundedPoint(p);
+        setShadowLift(lift);
     }
     float getT() const { return t; }
     Material* getMaterial() const { return material; }
@@ -64,6 +98,10 @@ public:
     bool hasTextureCoordinates() const { return hasCoordinates; }
     Vec2f getTextureCoordinates() const { return coordinates; }
     Vec3f getIntersectionPoint() const { return intersectionPoint; }
+    bool hasPointError() const { return hasPointBound; }
+    // Meaningful only where hasPointError().
+    Vec3f getPointError() const { return pointError; }
+    Vec3f getShadowLift() const { return shadowLift; }
 
 private:
     float t = std::numeric_limits<float>::infinity();
@@ -74,4 +112,7 @@ private:
     Vec2f coordinates;
     bool hasShading = false;
     bool hasCoordinates = false;
+    bool hasPointBound = false;
+    Vec3f pointError;
+    Vec3f shadowLift;
 };

@@ -103,6 +103,10 @@ void ObjAttributes::readStatement(const std::string& text, std::size_t start, st
             libraryNames.push_back(Named{std::string(words[i].text), words[i].offset, {}});
     } else if (keyword == "usemtl" && words.size() > 1) {
         materialNames.push_back(Named{std::string(statement_words::wordsFrom(text, words, 1)), words[1].offset, {}});
+    } else if (keyword == "s") {
+        const std::size_t at = words.size() > 1 ? words[1].offset : words[0].offset;
+        smoothingNames.push_back(Named{std::string(statement_words::wordsFrom(text, words, 1)), at, {}});
+        smoothingFrom.push_back(faces);
     }
 }
 
@@ -132,8 +136,8 @@ void ObjAttributes::corner(const std::string& text, std::size_t offset) {
 }
 
 void ObjAttributes::finish(const std::string& text) {
-    // Both lists are in file order: one walk over the text places them all.
-    for (std::vector<Named>* list : {&libraryNames, &materialNames}) {
+    // Each list is in file order: one walk over the text places it.
+    for (std::vector<Named>* list : {&libraryNames, &materialNames, &smoothingNames}) {
         int line = 1;
         std::size_t lineStart = 0, i = 0;
         for (Named& named : *list) {
@@ -153,6 +157,18 @@ void ObjAttributes::finish(const std::string& text) {
 const ObjAttributes::Named* ObjAttributes::materialOf(std::size_t face) const {
     if (face >= faceMaterials.size() || faceMaterials[face] < 0) return nullptr;
     return &materialNames[static_cast<std::size_t>(faceMaterials[face])];
+}
+
+const ObjAttributes::Named* ObjAttributes::smoothingOf(std::size_t face) const {
+    // The last statement read before the face.
+    const auto after = std::upper_bound(smoothingFrom.begin(), smoothingFrom.end(), face);
+    if (after == smoothingFrom.begin()) return nullptr;
+    return &smoothingNames[static_cast<std::size_t>(after - smoothingFrom.begin()) - 1];
+}
+
+const Vec3f* ObjAttributes::writtenNormal(std::size_t corner) const {
+    const std::int32_t n = normalOf(corner);
+    return n >= 0 ? &normals[static_cast<std::size_t>(n)] : nullptr;
 }
 
 std::int32_t ObjAttributes::normalOf(std::size_t corner) const {

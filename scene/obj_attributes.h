@@ -59,6 +59,12 @@ public:
     const std::vector<Named>& libraries() const { return libraryNames; }
     // The "usemtl" statement in force at face number `face`; null before the first.
     const Named* materialOf(std::size_t face) const;
+    // The "s" statement (its argument, empty where none) in force at face
+    // number `face`; null before the first.
+    const Named* smoothingOf(std::size_t face) const;
+    bool hasSmoothingStatements() const { return !smoothingNames.empty(); }
+    // The normal written for corner number `corner`; null where none is.
+    const Vec3f* writtenNormal(std::size_t corner) const;
 
 private:
     // A corner's number list: one entry a corner, -1 where none is given,
@@ -83,8 +89,10 @@ private:
     std::vector<Vec2f> coordinates;
     std::vector<Named> libraryNames;
     std::vector<Named> materialNames;
+    std::vector<Named> smoothingNames;
     Numbers normalNumbers, coordinateNumbers;
     std::vector<std::int32_t> faceMaterials;  // index into materialNames, -1 for none; started at the first usemtl
+    std::vector<std::size_t> smoothingFrom;   // per "s" statement, the number of the first face after it
     std::size_t corners = 0;
     std::size_t faces = 0;
 };

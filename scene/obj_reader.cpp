@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "base/check.h"
 #include "base/memory_limit.h"
@@ -11,6 +13,8 @@
 #include "base/text_input.h"
 #include "geometry/Triangle.h"
 #include "scene/obj_attributes.h"
+#include "scene/smoothing_groups.h"
+#include "scene/statement_words.h"
 
 namespace {
 
@@ -420,6 +424,28 @@ void reportStrayCorner(const std::string& text, const char* name, std::size_t co
         at.report("vertex index " + shown + " names no vertex: the file has " + std::to_string(vcount) + " vertices");
 }
 
+// The normals of a triangle of a smoothed mesh, at its corners numbered
+// `number` and lying at `points`: written ones kept, the others from the
+// smoothing groups, and where a triangle has some but not all, its face
+// normal at the rest.
+void smoothCorners(const SmoothingGroups& smoothing, const ObjAttributes& attributes,
+                   const std::array<std::size_t, 3>& number, const std::array<Vec3f, 3>& points,
+                   TriangleCorners& corners) {
+    const Vec3f* found[3];
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        found[i] = attributes.writtenNormal(number[i]);
+        if (found[i] == nullptr) found[i] = smoothing.normalAt(number[i]);
+        any = any || found[i] != nullptr;
+    }
+    corners.hasNormals = any;
+    if (!any) return;
+    Vec3f face;
+    Vec3f::Cross3(face, points[1] - points[0], points[2] - points[1]);
+    face.Normalize();
+    for (int i = 0; i < 3; ++i) corners.normals[i] = found[i] != nullptr ? *found[i] : face;
+}
+
 // The heap bytes each triangle of a mesh takes once built: the object with
 // its allocation's header, and its pointers in the mesh's group and in the
 // scene's list of owned objects.
@@ -488,13 +514,29 @@ void ObjReader::readTriangles(const TriangleSink& addTriangle) const {
                                  const ObjAttributes::Named*) { addTriangle(a, b, c); });
 }
 
-void ObjReader::readTrianglesWithCorners(const DetailedTriangleSink& addTriangle) const {
+void ObjReader::readTrianglesWithCorners(const DetailedTriangleSink& addTriangle, Normals normals) const {
     const std::string activity = "building the mesh \"" + filename + "\"";
     const MemoryActivity building(activity.c_str());
     const std::vector<Vec3f>& vertices = statements->vertices;
     const std::vector<std::int32_t>& corners = statements->corners;
     const auto vertex = [&](std::size_t k) -> const Vec3f& { return vertices[vertexIndexOf(corners[k]) - 1]; };
     const ObjAttributes& attributes = statements->attributes;
+    std::optional<SmoothingGroups> smoothing;
+    if (normals == Normals::Smoothed) {
+        smoothing.emplace(vertices.size(), corners.size());
+        std::size_t face = 0;
+        forEachFace(corners, [&](std::size_t first, std::size_t end) {
+            const long long group = smoothingGroupOf(face++);
+            for (std::size_t k = first + 1; k + 1 < end; ++k) {
+                const std::size_t number[3] = {first, k, k + 1};
+                const std::int32_t index[3] = {vertexIndexOf(corners[first]) - 1, vertexIndexOf(corners[k]) - 1,
+                                               vertexIndexOf(corners[k + 1]) - 1};
+                const Vec3f points[3] = {vertex(first), vertex(k), vertex(k + 1)};
+                smoothing->add(number, index, points, group);
+            }
+        });
+        smoothing->finish();
+    }
     std::size_t face = 0;
     forEachFace(corners, [&](std::size_t first, std::size_t end) {
         const ObjAttributes::Named* material = attributes.materialOf(face++);
@@ -503,10 +545,23 @@ void ObjReader::readTrianglesWithCorners(const DetailedTriangleSink& addTriangle
         for (std::size_t k = first + 1; k + 1 < end; ++k) {
             TriangleCorners extra;
             attributes.fill(first, k, k + 1, gives, extra);
+            if (smoothing) smoothCorners(*smoothing, attributes, {first, k, k + 1}, {vertex(first), vertex(k), vertex(k + 1)}, extra);
             addTriangle(vertex(first), vertex(k), vertex(k + 1),
                         extra.hasNormals || extra.hasCoordinates ? &extra : nullptr, material);
         }
     });
+}
+
+long long ObjReader::smoothingGroupOf(std::size_t face) const {
+    const ObjAttributes& attributes = statements->attributes;
+    if (!attributes.hasSmoothingStatements()) return 1;
+    const ObjAttributes::Named* statement = attributes.smoothingOf(face);
+    if (statement == nullptr || statement->name == "off") return 0;
+    long long group = 0;
+    CHECK_INPUT(statement_words::parseInteger(statement->name, group), statement->at,
+                "expected a smoothing group (a whole number, or \"off\") after \"s\", found " +
+                    (statement->name.empty() ? std::string("nothing") : "\"" + statement->name + "\""));
+    return group;
 }
 
 void ObjReader::checkCorners(const std::string& text) const {

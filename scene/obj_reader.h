@@ -54,7 +54,16 @@ public:
     // Hands the corners of each triangle, in file order, to addTriangle. Every
     // face's vertex indices have been checked when the file was read.
     void readTriangles(const TriangleSink& addTriangle) const;
-    void readTrianglesWithCorners(const DetailedTriangleSink& addTriangle) const;
+    // Where the corners' normals come from: only from the file's "vn"
+    // (Written), or where a corner has none written, from its smoothing
+    // group (Smoothed; scene/smoothing_groups.h): "s N" with N not 0 puts
+    // the faces after it in group N, "s 0" and "s off" make them flat, as
+    // are the faces before the first "s"; a file without "s" is one group.
+    // A face with no normal at any corner stays flat; one with some keeps
+    // them and gets its face normal at the others. Smoothed refuses, at its
+    // place, an "s" whose argument is neither a whole number nor "off".
+    enum class Normals { Written, Smoothed };
+    void readTrianglesWithCorners(const DetailedTriangleSink& addTriangle, Normals normals = Normals::Written) const;
 
     // The normals, texture coordinates and material statements of the file.
     const ObjAttributes& attributes() const;
@@ -75,6 +84,8 @@ private:
     void checkCorners(const std::string& text) const;
     void checkCorner(const std::string& text, std::size_t cornerNumber, std::size_t cornerOfFace,
                      long long vcount) const;
+    // The smoothing group of face number `face`, as readTrianglesWithCorners says.
+    long long smoothingGroupOf(std::size_t face) const;
 
     std::string filename;  // the name in the messages' positions
     std::unique_ptr<Statements> statements;

@@ -178,8 +178,12 @@ std::string meshPath(const char* filename, const std::string& sceneName, const S
 
 }  // namespace
 
-// "{" "obj_file" name ["use_mtl"] "}". With use_mtl the faces take the
-// mesh's own materials where it names them.
+// "{" "obj_file" name ["use_mtl"] ["smooth"] "}", the two words in either
+// order, each at most once. With use_mtl the faces take the mesh's own
+// materials where it names them; with smooth its smoothing groups give
+// normals to the corners that have none written. Either makes it an
+// extension mesh (as a file beyond the plain subset does), whose hits bound
+// their point's rounding.
 Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
     const SceneLexer::Section reading(in, "TriangleMesh");
     char filename[MAX_PARSER_TOKEN_LENGTH];
@@ -188,10 +192,15 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
     in.getToken(filename, SceneLexer::Token::Name);
     const SourcePosition nameAt = in.tokenAt();
     char token[MAX_PARSER_TOKEN_LENGTH];
-    in.getToken(token);
-    const bool useMtl = !strcmp(token, "use_mtl");
-    if (useMtl) in.getToken(token);
-    CHECK_INPUT(!strcmp(token, "}"), in.tokenAt(), in.expected("\"}\"", token));
+    bool useMtl = false, smooth = false;
+    for (in.getToken(token); strcmp(token, "}") != 0; in.getToken(token)) {
+        bool& word = !strcmp(token, "use_mtl") ? useMtl : smooth;
+        const bool known = !strcmp(token, "use_mtl") || !strcmp(token, "smooth");
+        CHECK_INPUT(known && !word, in.tokenAt(),
+                    known ? "\"" + std::string(token) + "\" is given twice"
+                          : in.expected(useMtl || smooth ? "\"}\"" : "\"}\", \"use_mtl\" or \"smooth\"", token));
+        word = true;
+    }
 
     const std::string path = meshPath(filename, sourceName, nameAt);
     const ObjReader reader(path.c_str(), nameAt);
@@ -208,7 +217,7 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
         for (const ObjAttributes::Named& library : reader.attributes().libraries())
             materials->readLibrary(library.name, library.at);
     }
-    Group* mesh = makeMeshGroup(faces, useMtl || reader.isExtensionMesh());
+    Group* mesh = makeMeshGroup(faces, useMtl || smooth || reader.isExtensionMesh());
     TriangleCorners* corners = nullptr;  // one record per triangle, made for the first that needs one
     int index = 0;
     const ObjAttributes::Named* lastNamed = nullptr;
@@ -237,9 +246,10 @@ Group* SceneParser::parseTriangleMesh(SceneLexer& in) {
             corners[index].hasCoordinates = extra->hasCoordinates && materials != nullptr;
             triangle->setCorners(&corners[index]);
         }
+        if (mesh->isExtensionMesh()) triangle->setBoundsItsHits();
         mesh->addObject(triangle);
         ++index;
-    });
+    }, smooth ? ObjReader::Normals::Smoothed : ObjReader::Normals::Written);
     return mesh;
 }
 

@@ -23,6 +23,10 @@ struct TraceSettings {
     int maxBounces = 5;
     float minWeight = 0.01f;
     bool castShadows = true;
+    // --offset-rays: every surface, not only an extension mesh's faces,
+    // bounds the rounding of its hit points, so that secondary rays start
+    // off the surface (geometry/point_error.h).
+    bool offsetRays = false;
 };
 
 // The four counts of the statistics report.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "accel/Group.h"
@@ -254,3 +255,61 @@ TEST(RayTracer, TheReflectedRayLeavesAboutTheShadingNormalOnTheSideTheFaceNormal
 }
 
 }  // namespace
+
+TEST(SecondaryRay, APlainHitStartsItAtItsPoint) {
+    Triangle triangle(Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, 1, 0), Vec3f(1, 1, 1));
+    const Ray ray(Vec3f(0, 0, -1), Vec3f(0.25f, 0.3f, 2));
+    Hit hit;
+    ASSERT_TRUE(triangle.intersect(ray, hit, 0));
+    for (const auto purpose : {RayTracer::Purpose::Visibility, RayTracer::Purpose::Scattered}) {
+        const Ray secondary = RayTracer::secondaryRay(hit, Vec3f(0.6f, 0, 0.8f), purpose);
+        expectNear(secondary.getOrigin(), hit.getIntersectionPoint(), 0);
+        expectNear(secondary.getDirection(), Vec3f(0.6f, 0, 0.8f), 0);
+    }
+}
+
+// Rays from a viewer 560 sizes away onto a triangle of that size at a
+// distance from the origin; from each hit, rays leave on both sides. Started
+// beyond the hit's bound, none meets the triangle again (asked with the lower
+// bound 0, stricter than the tracer's); started on the point with the fixed
+// lower bound, as a plain hit's are, some rays meet it again (the fault the
+// fixture shows, surely at the large scales).
+TEST(SecondaryRay, ABoundedHitsRaysNeverMeetTheirOwnSurfaceAtAnyScale) {
+    const double scales[] = {0.01, 1, 100, 1e4};
+    std::mt19937 generator(7);
+    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(generator); };
+    for (const double scale : scales) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const float s = float(scale);
+        const Vec3f centre(3 * s, -2 * s, s);
+        Triangle bounded(centre, centre + Vec3f(s, 0.1f * s, 0), centre + Vec3f(0.2f * s, s, 0.3f * s), Vec3f(1, 1, 1));
+        bounded.setBoundsItsHits();
+        Triangle plain(bounded.corner(0), bounded.corner(1), bounded.corner(2), Vec3f(1, 1, 1));
+        int restarts = 0, plainRestarts = 0, tried = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const float beta = float(uniform(0.05, 0.45)), gamma = float(uniform(0.05, 0.45));
+            const Vec3f target = bounded.corner(0) * (1 - beta - gamma) + bounded.corner(1) * beta + bounded.corner(2) * gamma;
+            const Vec3f eye = target + Vec3f(float(uniform(-1, 1)), float(uniform(-1, 1)), 1) * (560 * s);
+            const Ray ray(target - eye, eye);
+            Hit hit, plainHit;
+            if (!bounded.intersect(ray, hit, 0) || !plain.intersect(ray, plainHit, 0)) continue;
+            ASSERT_TRUE(hit.hasPointError());
+            ASSERT_FALSE(plainHit.hasPointError());
+            ++tried;
+            Vec3f direction(float(uniform(-1, 1)), float(uniform(-1, 1)), float(uniform(-1, 1)));
+            direction.Normalize();
+            for (const float side : {1.0f, -1.0f}) {
+                const Vec3f leaving = direction * side;
+                Hit again, plainAgain;
+                restarts += bounded.intersect(RayTracer::secondaryRay(hit, leaving, RayTracer::Purpose::Scattered), again, 0);
+                plainRestarts += plain.intersect(RayTracer::secondaryRay(plainHit, leaving, RayTracer::Purpose::Scattered),
+                                                 plainAgain, RayTracer::SECONDARY_TMIN);
+            }
+        }
+        EXPECT_GT(tried, 1000);
+        EXPECT_EQ(restarts, 0);
+        if (scale >= 100) {
+            EXPECT_GT(plainRestarts, 0);
+        }
+    }
+}
