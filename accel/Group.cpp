@@ -73,6 +73,22 @@ void Group::setBounds() {
     }
 }
 
+std::optional<BoundingBox> Group::boundedPartsBox() {
+    std::optional<BoundingBox> box;
+    for (Object3D* member : members) {
+        const std::optional<BoundingBox> part = member->boundedPartsBox();
+        if (part) box = box ? part->mergeBox(*box) : *part;
+    }
+    return box;
+}
+
+bool Group::holdsExtensionMesh() const {
+    if (extensionMesh) return true;
+    for (const Object3D* member : members)
+        if (member->holdsExtensionMesh()) return true;
+    return false;
+}
+
 void Group::print() {
     std::cout << "--Group [" << maxN << "]--" << std::endl;
     for (int i = 0; i < getNumObjects(); ++i) {

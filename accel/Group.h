@@ -39,6 +39,8 @@ public:
     bool occludes(const Ray& r, float tmin) override;
     // Needs at least one member.
     void setBounds() override;
+    // Also for an empty group, which has none.
+    std::optional<BoundingBox> boundedPartsBox() override;
     void print() override;
 #ifdef RT_PREVIEW
     void paint() override;
@@ -51,6 +53,7 @@ public:
     // every other group.
     void markExtensionMesh() { extensionMesh = true; }
     bool isExtensionMesh() const { return extensionMesh; }
+    bool holdsExtensionMesh() const override;
 
 protected:
     // The members in the order added.

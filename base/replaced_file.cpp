@@ -53,21 +53,22 @@ int nameTooLong(const std::string& path, const std::string& folder) {
     return longest > 0 && length > std::size_t(longest) ? ENAMETOOLONG : 0;
 }
 
-std::string folderRefusal(const std::string& folder, int error) {
-    return "cannot write the image in folder \"" + folder + "\": " + std::strerror(error);
+std::string folderRefusal(const std::string& folder, int error, const char* contents) {
+    return std::string("cannot write ") + contents + " in folder \"" + folder + "\": " + std::strerror(error);
 }
 
 // Why the file standing at `target` may not be replaced by this user, or ""
 // (also where nothing stands there yet). A rename would replace a file that
 // fopen(name, "wb") refuses, and a folder only once all the work is done.
-std::string targetRefusal(const std::string& target) {
+std::string targetRefusal(const std::string& target, const char* contents) {
     struct stat status;
     if (stat(target.c_str(), &status) != 0)
-        return errno == ELOOP ? std::string("cannot write the image: ") + std::strerror(errno) : "";
-    if (S_ISDIR(status.st_mode)) return "cannot write the image over a folder";
-    if (!S_ISREG(status.st_mode)) return "cannot write the image over a file that is not a regular file";
+        return errno == ELOOP ? std::string("cannot write ") + contents + ": " + std::strerror(errno) : "";
+    const std::string writing = std::string("cannot write ") + contents + " over ";
+    if (S_ISDIR(status.st_mode)) return writing + "a folder";
+    if (!S_ISREG(status.st_mode)) return writing + "a file that is not a regular file";
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return std::string("cannot write the image over the existing file: ") + std::strerror(errno);
+        return writing + "the existing file: " + std::strerror(errno);
     return "";
 }
 
@@ -120,14 +121,14 @@ int closeSink(void* cookie) {
 
 }  // namespace
 
-ReplacedFile::ReplacedFile(const char* path) : targetPath(resolvedTarget(path)) {
+ReplacedFile::ReplacedFile(const char* path, const char* contents) : targetPath(resolvedTarget(path)) {
     sink.shownName = path;
-    const std::string refused = targetRefusal(targetPath);
+    const std::string refused = targetRefusal(targetPath, contents);
     CHECK_INPUT(refused.empty(), SourcePosition{path}, refused);
     const std::string folder = folderOf(targetPath);
     int error = create(folder);
     FILE* file = this->file;
-    CHECK_INPUT(file != NULL, SourcePosition{path}, folderRefusal(folder, error));
+    CHECK_INPUT(file != NULL, SourcePosition{path}, folderRefusal(folder, error, contents));
     keepOwnerAndMode(sink.descriptor, targetPath);
 }
 
@@ -171,14 +172,16 @@ void ReplacedFile::discard() {
 }
 
 std::string replacementRefusal(const char* path) {
+    const char* const contents = "the image";
     const std::string target = resolvedTarget(path);
-    std::string refused = targetRefusal(target);
+    std::string refused = targetRefusal(target, contents);
     if (!refused.empty()) return refused;
     const std::string folder = folderOf(target);
     struct stat status;
-    if (stat(folder.c_str(), &status) != 0) return folderRefusal(folder, errno);
-    if (!S_ISDIR(status.st_mode)) return folderRefusal(folder, ENOTDIR);
-    if (int error = nameTooLong(target, folder)) return folderRefusal(folder, error);
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return folderRefusal(folder, errno);
+    if (stat(folder.c_str(), &status) != 0) return folderRefusal(folder, errno, contents);
+    if (!S_ISDIR(status.st_mode)) return folderRefusal(folder, ENOTDIR, contents);
+    if (int error = nameTooLong(target, folder)) return folderRefusal(folder, error, contents);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return folderRefusal(folder, errno, contents);
     return "";
 }

@@ -14,10 +14,11 @@
 //
 // Any file format can be written through it: a writer takes stream(), puts
 // its bytes there (with its own calls or a library's that take a FILE*) and
-// calls commit(). The files written are images, and the refusals say so.
+// calls commit(). The refusals name what the file holds: images, unless the
+// writer says otherwise.
 //
 // A write the system refuses (a full disk, the file-size limit) is said once,
-// on one line naming the image as the caller named it, `<program>: cannot
+// on one line naming the file as the caller named it, `<program>: cannot
 // write "<name>": <why>`, as the stream gives the error; the writer's check
 // that finds the failed write follows it.
 
@@ -31,8 +32,9 @@ class ReplacedFile {
 public:
     // Opens the new file for `path`. A target this user may not replace (see
     // replacementRefusal) or a folder that takes no new file is reported on a
-    // line naming `path`, then the check stops the program; the target stays.
-    explicit ReplacedFile(const char* path);
+    // line naming `path` and `contents` ("cannot write the image in folder
+    // ..."), then the check stops the program; the target stays.
+    explicit ReplacedFile(const char* path, const char* contents = "the image");
     ~ReplacedFile() { discard(); }
     ReplacedFile(const ReplacedFile&) = delete;
     ReplacedFile& operator=(const ReplacedFile&) = delete;

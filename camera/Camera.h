@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/source_position.h"
+#include "camera/view_fit.h"
 #include "math/vectors.h"
 #include "ray/ray.h"
 
@@ -27,7 +28,12 @@ public:
     // transformation (both defined in preview/).
     virtual void glInit(int w, int h) = 0;
     virtual void glPlaceCamera() = 0;
+    // The same projection with another depth range (a preview fitted to its scene).
+    virtual void glInit(int w, int h, const DepthRange& depth) = 0;
 #endif
+    // Where the camera stands and where it looks (not always a unit vector).
+    virtual Vec3f getCenter() const = 0;
+    virtual Vec3f getDirection() const = 0;
     // Interactive movement: plain vector maths, available without a window.
     virtual void dollyCamera(float dist) = 0;
     virtual void truckCamera(float dx, float dy) = 0;

@@ -14,14 +14,15 @@ public:
 #ifdef RT_PREVIEW
     void glInit(int w, int h) override;
     void glPlaceCamera() override;
+    void glInit(int w, int h, const DepthRange& depth) override;
 #endif
     void dollyCamera(float dist) override;
     void truckCamera(float dx, float dy) override;
     // Leaves direction as the rotation returns it (not normalised again).
     void rotateCamera(float rx, float ry) override;
 
-    Vec3f getCenter() const { return center; }
-    Vec3f getDirection() const { return direction; }
+    Vec3f getCenter() const override { return center; }
+    Vec3f getDirection() const override { return direction; }
     Vec3f getUp() const { return up; }
     float getSize() const { return size; }
 

@@ -31,6 +31,7 @@ public:
 #ifdef RT_PREVIEW
     void glInit(int w, int h) override;
     void glPlaceCamera() override;
+    void glInit(int w, int h, const DepthRange& depth) override;
 #endif
     void dollyCamera(float dist) override;
     void truckCamera(float dx, float dy) override;
@@ -41,8 +42,8 @@ public:
     // view folds back on itself, and such a size is refused.
     std::string sizeFault(int width, int height) const override;
 
-    Vec3f getCenter() const { return center; }
-    Vec3f getDirection() const { return direction; }
+    Vec3f getCenter() const override { return center; }
+    Vec3f getDirection() const override { return direction; }
     Vec3f getUp() const { return up; }
     float getAngle() const { return angle; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "base/source_position.h"
 #include "geometry/BoundingBox.h"
 #include "ray/hit.h"
@@ -29,6 +31,16 @@ public:
     }
     // Recomputes bounds of this object and of everything below it.
     virtual void setBounds() = 0;
+    // The box around the object's bounded parts: everything below it but
+    // planes, whose boxes only stand in for the infinite. Recomputes the
+    // bounds below it; empty when nothing below is bounded.
+    virtual std::optional<BoundingBox> boundedPartsBox() {
+        setBounds();
+        return bounds;
+    }
+    // Whether a mesh outside the plain OBJ subset (Group::isExtensionMesh)
+    // lies anywhere below the object, itself included.
+    virtual bool holdsExtensionMesh() const { return false; }
     // Writes a description ending with a newline to standard output.
     virtual void print() = 0;
 #ifdef RT_PREVIEW

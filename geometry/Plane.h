@@ -16,6 +16,7 @@ public:
     bool intersect(const Ray& r, Hit& h, float tmin) override;
     // A finite stand-in centred on the origin, flat on the normal's axis.
     void setBounds() override;
+    std::optional<BoundingBox> boundedPartsBox() override { return std::nullopt; }
     void print() override;
 #ifdef RT_PREVIEW
     void paint() override;

@@ -66,17 +66,27 @@ Ray Transform::objectRay(const Ray& r) const {
 
 void Transform::setBounds() {
     obj->setBounds();
-    BoundingBox box = obj->getBoundingBox();
+    bounds = carried(obj->getBoundingBox());
+}
+
+std::optional<BoundingBox> Transform::boundedPartsBox() {
+    std::optional<BoundingBox> inside = obj->boundedPartsBox();
+    if (!inside) return std::nullopt;
+    return carried(*inside);
+}
+
+BoundingBox Transform::carried(const BoundingBox& box) const {
     Vec3f lo = box.getMin();
     Vec3f hi = box.getMax();
     Vec3f first = lo;
     mat.Transform(first);
-    bounds = BoundingBox(first, first);
+    BoundingBox result(first, first);
     for (int corner = 1; corner < 8; ++corner) {
         Vec3f p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
         mat.Transform(p);
-        bounds.includePoint(p);
+        result.includePoint(p);
     }
+    return result;
 }
 
 void Transform::print() {

@@ -16,6 +16,8 @@ public:
     bool occludes(const Ray& r, float tmin) override;
     // The axis-aligned box around the object's transformed box.
     void setBounds() override;
+    std::optional<BoundingBox> boundedPartsBox() override;
+    bool holdsExtensionMesh() const override { return obj->holdsExtensionMesh(); }
     void print() override;
 #ifdef RT_PREVIEW
     void paint() override;
@@ -26,6 +28,8 @@ public:
     bool isSingular() const { return !invertible; }
 
 private:
+    // The axis-aligned box around the object-space box carried by mat.
+    BoundingBox carried(const BoundingBox& box) const;
     // The ray in the object's space; the matrix is invertible.
     Ray objectRay(const Ray& r) const;
 

@@ -1,5 +1,6 @@
 #include "image/texture.h"
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -46,10 +47,12 @@ auto bilinear(float u, float v, int w, int h, ValueAt valueAt) {
     return mix(lower, upper, up.fraction);
 }
 
+std::atomic<std::uint64_t> nextSerial{1};
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<unsigned char> rgb, std::vector<unsigned char> alpha)
-    : w(width), h(height), bytes(std::move(rgb)), alphaBytes(std::move(alpha)) {
+    : w(width), h(height), bytes(std::move(rgb)), alphaBytes(std::move(alpha)), serialNumber(nextSerial++) {
     CHECK(w > 0 && h > 0);
     CHECK(bytes.size() == std::size_t(w) * std::size_t(h) * 3);
     CHECK(alphaBytes.empty() || alphaBytes.size() == std::size_t(w) * std::size_t(h));

@@ -7,6 +7,7 @@
 // centres and repeat the picture in both directions.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "math/vectors.h"
@@ -28,6 +29,12 @@ public:
 
     // The texel's colour, byte / 255 per component.
     Vec3f texel(int i, int j) const;
+    // The texels' bytes as the constructor took them (bottom row first).
+    const unsigned char* rgbBytes() const { return bytes.data(); }
+    // A number no other texture made by this process has, unlike its
+    // address, which a later texture may reuse: what the preview knows its
+    // copy of the texture by.
+    std::uint64_t serial() const { return serialNumber; }
 
     // The filtered colour at (u, v). Coordinates that are not finite read as 0.
     Vec3f sample(float u, float v) const;
@@ -52,4 +59,5 @@ private:
     std::vector<unsigned char> bytes;
     std::vector<unsigned char> alphaBytes;
     bool halfCovered;
+    std::uint64_t serialNumber;
 };

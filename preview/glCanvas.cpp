@@ -14,14 +14,25 @@ SceneParser* GLCanvas::scene = nullptr;
 int GLCanvas::mouseButton = 0;
 int GLCanvas::mouseX = 0;
 int GLCanvas::mouseY = 0;
+std::optional<FittedBox> GLCanvas::fittedBox;
+double GLCanvas::stepPerPixel = 0.01;
+int GLCanvas::windowWidth = 400;
+int GLCanvas::windowHeight = 400;
 
 GLCanvas::GLCanvas() { renderFunction = nullptr; }
 
 void GLCanvas::initializeToolkit(int* argc, char** argv) { glutInit(argc, argv); }
 
-void GLCanvas::initialize(SceneParser* theScene, void (*theRenderFunction)()) {
+void GLCanvas::initialize(SceneParser* theScene, void (*theRenderFunction)(), Framing framing) {
     scene = theScene;
     renderFunction = theRenderFunction;
+    if (framing == Framing::Fitted) {
+        const std::optional<BoundingBox> box = scene->getGroup()->boundedPartsBox();
+        if (box) {
+            fittedBox = FittedBox{box->getMin(), box->getMax()};
+            stepPerPixel = fittedStepPerPixel(*fittedBox);
+        }
+    }
 
     glutInitWindowSize(400, 400);
     glutInitWindowPosition(100, 100);
@@ -52,9 +63,16 @@ void GLCanvas::display() {
     glClearColor(background.r(), background.g(), background.b(), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    Camera* camera = scene->getCamera();
+    // The camera may have moved since the last redraw: the box's depth
+    // range is taken again from where it stands now.
+    if (fittedBox)
+        camera->glInit(windowWidth, windowHeight,
+                       fittedDepthRange(*fittedBox, camera->getCenter(), camera->getDirection()));
+
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    scene->getCamera()->glPlaceCamera();
+    camera->glPlaceCamera();
 
     glEnable(GL_DEPTH_TEST);
     drawAxes();
@@ -68,6 +86,8 @@ void GLCanvas::display() {
 }
 
 void GLCanvas::reshape(int w, int h) {
+    windowWidth = w;
+    windowHeight = h;
     glViewport(0, 0, w, h);
     scene->getCamera()->glInit(w, h);
 }
@@ -90,10 +110,10 @@ void GLCanvas::motion(int x, int y) {
             camera->rotateCamera(float(dx * 0.005), float(dy * 0.005));
             break;
         case 1:
-            camera->truckCamera(float(dx * 0.01), float(-dy * 0.01));
+            camera->truckCamera(float(dx * stepPerPixel), float(-dy * stepPerPixel));
             break;
         case 2:
-            camera->dollyCamera(float(-dx * 0.01));
+            camera->dollyCamera(float(-dx * stepPerPixel));
             break;
         default:
             moved = false;

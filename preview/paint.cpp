@@ -25,6 +25,7 @@ void useMaterial(const Material* material) {
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1};
     const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
     const GLfloat black[4] = {0, 0, 0, 1};
+    glDisable(GL_TEXTURE_2D);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
@@ -121,19 +122,20 @@ void Plane::paint() {
     glEnd();
 }
 
+// A mesh face with corner normals is drawn smooth, one with corner texture
+// coordinates textured. A face without coordinates shows a textured
+// material's plain colour, as the traced face does.
 void Triangle::paint() {
     useMaterial(material);
+    const bool smooth = corners != nullptr && corners->hasNormals;
+    const bool textured = corners != nullptr && corners->hasCoordinates;
+    if (!textured) glDisable(GL_TEXTURE_2D);
     glBegin(GL_TRIANGLES);
-    if (corners != nullptr && corners->hasNormals) {
-        // A mesh face with corner normals is drawn smooth.
-        for (int i = 0; i < 3; ++i) {
-            const Vec3f& n = corners->normals[i];
-            glNormal3f(n.x(), n.y(), n.z());
-            vertex(verts[i]);
-        }
-    } else {
-        glNormal3f(normal.x(), normal.y(), normal.z());
-        for (const Vec3f& corner : verts) vertex(corner);
+    if (!smooth) glNormal3f(normal.x(), normal.y(), normal.z());
+    for (int i = 0; i < 3; ++i) {
+        if (smooth) glNormal3f(corners->normals[i].x(), corners->normals[i].y(), corners->normals[i].z());
+        if (textured) glTexCoord2f(corners->coordinates[i].x(), corners->coordinates[i].y());
+        vertex(verts[i]);
     }
     glEnd();
 }

@@ -17,8 +17,8 @@ const char* usageOf(CommandForms forms) {
                    "--version";
         case CommandForms::Single: return "[--size WxH] [--samples N] [scene.txt image.tga] | --help | --version";
         case CommandForms::Viewer:
-            return "[--size WxH] [--samples N] [--output image.tga] [scene.txt] [window options] | --help | "
-                   "--version";
+            return "[--fit] [--size WxH] [--samples N] [--output image.tga] [--camera-out camera.txt] [scene.txt] "
+                   "[window options] | --help | --version";
     }
     return "";
 }
@@ -55,7 +55,7 @@ struct Option {
     const char* name;
     bool viewerOnly;
 };
-const Option kOptions[] = {{"--size", false}, {"--samples", false}, {"--output", true}};
+const Option kOptions[] = {{"--size", false}, {"--samples", false}, {"--output", true}, {"--camera-out", true}};
 constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
 // The option `argument` names ("--size" or "--size=..."), or -1.
@@ -79,10 +79,13 @@ void readOption(int which, const char* value, int valueAt, CommandLine& line, Co
         if (fault.empty()) line.size = size;
     } else if (which == 1) {
         fault = readSampleCount(value, line.samples.jittered, line.samples);
-    } else {
+    } else if (which == 2) {
         if (!isPictureName(value))
             fault = std::string("--output must name an image ending in ") + PICTURE_SUFFIXES + ", not " + quoted(value);
         line.outputFile = value;
+    } else {
+        if (value[0] == '\0') fault = "--camera-out needs a file name";
+        line.cameraOutFile = value;
     }
     if (!fault.empty()) refuse(valueAt, fault, forms);
 }
@@ -122,7 +125,16 @@ void printHelp(CommandForms forms, Stage stage) {
         std::printf("  --offset-rays        start the secondary rays of every surface off it by a bound on the\n"
                     "                       hit point's rounding, as an extension mesh's always do (lumen,\n"
                     "                       voxel, studio; for meshes in large units)\n");
-    if (viewer) std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n");
+    if (viewer)
+        std::printf("  --output image.tga   the file the `r` render writes (default rendering.tga)\n"
+                    "  --camera-out camera.txt\n"
+                    "                       each `r` also writes the camera it renders through to this\n"
+                    "                       file, as a camera section to paste into a scene: lumen\n"
+                    "                       renders it, at the same --size and --samples, to the same image\n"
+                    "  --fit                fit the preview to the scene's size: the depth range and the\n"
+                    "                       drag steps follow the box around its objects other than\n"
+                    "                       planes (always so for a scene holding a mesh beyond plain\n"
+                    "                       \"v\" and \"f\" records or taking use_mtl)\n");
     if (traitsOf(stage).exactMeshesOnly == nullptr)
         std::printf("  --fast               trace every triangle mesh with Embree: fast and watertight (a\n"
                     "                       ray through a shared edge meets a face), but not the triangles'\n"
@@ -213,6 +225,11 @@ CommandLine readCommandLine(int& argc, char** argv, CommandForms forms, Stage st
             if (n + 1 >= argc) refuse(n, std::string(name) + " needs a value", forms);
             ++n;
             readOption(option, argv[n], n, line, forms);
+            continue;
+        }
+        if (forms == CommandForms::Viewer && std::strcmp(argument, "--fit") == 0) {
+            if (names > 0) refuse(n, "--fit must come before the names", forms);
+            line.fit = true;
             continue;
         }
         if (std::strcmp(argument, "--offset-rays") == 0) {

@@ -18,6 +18,8 @@
 //   --offset-rays    every surface's secondary rays start off it (for a
 //                    stage that casts them: lumen, voxel, studio)
 //   --output name    studio only: the file its `r` render writes
+//   --camera-out name  studio only: each `r` also writes the camera as a scene-file section there
+//   --fit            studio only: the preview fitted to the scene's size (a flag, no value)
 //   --fast           every triangle mesh traced by Embree
 //   --exact          every triangle mesh traced by its triangles' own test
 //                    (shapes, lumen and studio; the others refuse both)
@@ -46,6 +48,8 @@ struct CommandLine {
     int imageArgument = 0;
     bool checkFirst = false;           // --check-first (Batch form only)
     const char* outputFile = nullptr;  // --output (Viewer only)
+    const char* cameraOutFile = nullptr;  // --camera-out (Viewer only)
+    bool fit = false;                  // --fit (Viewer only)
     std::optional<ImageSize> size;     // --size
     SamplePattern samples;             // --samples and --jitter
     MeshEngine meshEngine = MeshEngine::ByMesh;  // --fast, --exact

@@ -93,6 +93,12 @@ public:
     // Makes g the root group. g stays the caller's; the group read from the
     // file stays the scene's and is released with it.
     void setGroup(Group* g) { group = g; }
+    // Makes c the camera, owned by the scene from now on. It takes the
+    // place in the scene file of the camera it replaces.
+    void replaceCamera(std::unique_ptr<Camera> c) {
+        if (camera != nullptr) c->setSourcePosition(camera->sourcePosition());
+        camera = keep(ownedCameras, std::move(c));
+    }
 
     // The scene file's name as messages give it.
     const char* getSourceName() const { return sourceName.c_str(); }

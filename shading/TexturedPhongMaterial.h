@@ -16,6 +16,10 @@ public:
 
     Vec3f shade(const Ray& ray, const Hit* hit, const Vec3f& dirToLight, const Vec3f& lightColor) const override;
     Vec3f colorAt(const Hit& hit) const override;
+#ifdef RT_PREVIEW
+    // The Phong material with the texture on (defined in preview/).
+    void glSetMaterial() const override;
+#endif
 
 private:
     std::shared_ptr<const Texture> texture;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "image/texture.h"
@@ -122,6 +123,21 @@ TEST(Texture, ATextureHalfCoveredAtEveryTexelIsHalfCoveredEverywhere) {
         for (int k = 0; k <= 64; ++k) everywhere = everywhere && texture.coverage(k / 64.0f, 0.5f) >= 0.5f;
         EXPECT_EQ(everywhere, c.halfCovered);
     }
+}
+
+// Textures made one after another never share a serial, even where the
+// later one takes the earlier one's place in memory; a copy, which holds the
+// same texels, keeps the serial.
+TEST(Texture, EveryTextureMadeHasASerialOfItsOwn) {
+    std::vector<std::uint64_t> serials;
+    for (int i = 0; i < 3; ++i)
+        serials.push_back(std::make_unique<Texture>(1, 1, std::vector<unsigned char>{1, 2, 3})->serial());
+    EXPECT_NE(serials[0], serials[1]);
+    EXPECT_NE(serials[1], serials[2]);
+    EXPECT_NE(serials[0], serials[2]);
+    const Texture texture = quadrants();
+    const Texture copy = texture;
+    EXPECT_EQ(copy.serial(), texture.serial());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void grabWhenDrawn(int) {
     std::exit(drawn ? 0 : 2);
 }
 
-void showAndGrab(const std::string& scenePath) {
+void showAndGrab(const std::string& scenePath, Framing framing) {
     alarm(60);  // a window that never draws must not hang the test
     int argc = 1;
     char name[] = "test_preview";
@@ -67,14 +67,19 @@ void showAndGrab(const std::string& scenePath) {
     glutInit(&argc, argv);
     SceneParser* scene = new SceneParser(scenePath.c_str());
     glutTimerFunc(100, grabWhenDrawn, 0);
-    GLCanvas().initialize(scene, nullptr);
+    GLCanvas().initialize(scene, nullptr, framing);
 }
 
 // A directory shared by the running test and its re-executed child, which
-// inherits its name; each test makes its own.
+// inherits its name; each screenshot of a test makes its own (the child
+// counts them as the test does, from the test's start).
 std::string sharedDirectory() {
-    const std::string variable =
-        std::string("RT_CANVAS_TEST_DIR_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    static std::string lastTest;
+    static int screenshot = 0;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (test != lastTest) screenshot = 0;
+    lastTest = test;
+    const std::string variable = "RT_CANVAS_TEST_DIR_" + test + "_" + std::to_string(screenshot++);
     if (const char* dir = std::getenv(variable.c_str())) return dir;
     char pattern[] = "/tmp/rt_canvas_XXXXXX";
     std::string dir = mkdtemp(pattern);
@@ -87,14 +92,14 @@ std::string sharedDirectory() {
 // with status 0, and handed back as pixel rows from the bottom.
 class Screenshot {
 public:
-    explicit Screenshot(const char* sceneText) : pixels(kSize * kSize * 3) {
+    explicit Screenshot(const char* sceneText, Framing framing = Framing::Fixed) : pixels(kSize * kSize * 3) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         std::string dir = sharedDirectory();
         std::string scenePath = dir + "/scene.txt";
         screenshotPath = dir + "/screenshot.rgb";
         std::ofstream(scenePath) << sceneText;
 
-        EXPECT_EXIT(showAndGrab(scenePath), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(showAndGrab(scenePath, framing), ::testing::ExitedWithCode(0), "");
 
         std::ifstream in(screenshotPath, std::ios::binary);
         in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
@@ -199,6 +204,45 @@ TEST(CanvasDeathTest, PlanesShowAsEvenSurfacesOnEitherSideOfTheXAxis) {
     expectOneColour(shot, "floor", 0, 340, 230, 399);
     expectOneColour(shot, "wall", 340, 60, 399, 200);
     EXPECT_FALSE(shot.at(0, 399) == shot.at(399, 100)) << "floor and wall in one colour";
+}
+
+// A ball 100 units across, 560 units from the camera, on a floor: beyond the
+// fixed far plane (40), so the fixed preview shows the background alone. The
+// fitted preview takes its depth range from the ball's box (the floor's does
+// not count) and shows the ball; the floor shows up to the far plane.
+const char* kCentimetreBall = R"(
+PerspectiveCamera { center 0 85 560 direction 0 0 -1 up 0 1 0 angle 30 }
+Background { color 0.2 0.4 0.6 ambientLight 0.2 0.2 0.2 }
+Lights { numLights 1 DirectionalLight { direction 0 0 -1 color 0.5 0.5 0.5 } }
+Materials { numMaterials 1 PhongMaterial { diffuseColor 0 1 0 } }
+Group {
+    num_objects 2
+    MaterialIndex 0
+    Plane { normal 0 1 0 offset -1000 }
+    Sphere { center 0 85 0 radius 50 }
+}
+)";
+
+TEST(CanvasDeathTest, AFittedPreviewShowsAScenePastTheFixedFarPlane) {
+    if (!xtest::Xvfb::shared()) FAIL() << xtest::Xvfb::reason();
+    struct Case {
+        Framing framing;
+        const char* what;
+        Rgb centre;
+    };
+    // Lit head-on: 0.2 ambient + 0.5 diffuse of green.
+    const Case cases[] = {{Framing::Fixed, "fixed", {51, 102, 153}}, {Framing::Fitted, "fitted", {0, 178, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Screenshot shot(kCentimetreBall, c.framing);
+        // Not ASSERT: the child that draws the second case runs the first one's lines too.
+        EXPECT_TRUE(shot.complete);
+        if (!shot.complete) continue;
+        const Rgb centre = shot.at(200, 200);
+        EXPECT_NEAR(centre.r, c.centre.r, 3);
+        EXPECT_NEAR(centre.g, c.centre.g, 3);
+        EXPECT_NEAR(centre.b, c.centre.b, 3);
+    }
 }
 
 }  // namespace

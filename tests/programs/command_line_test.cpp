@@ -126,6 +126,11 @@ TEST_F(CommandLine, WrongArgumentsNameTheArgumentAndShowTheUsage) {
         {"lumen", {"a.txt", "b.tga", "c"}, "lumen: argument 3: unexpected \"c\": at most two names are taken"},
         {"silhouette", {"a.txt"}, "silhouette: argument 1: a scene needs an image name after it"},
         {"studio", {"scene.obj"}, "studio: argument 1: a scene name must end in \".txt\", not \"scene.obj\""},
+        {"studio", {"--camera-out="}, "studio: argument 1: --camera-out needs a file name"},
+        {"studio", {"--fit", "--camera-out"}, "studio: argument 2: --camera-out needs a value"},
+        {"studio", {"scene.txt", "--fit"}, "studio: argument 2: --fit must come before the names"},
+        {"lumen", {"--fit"}, "lumen: argument 1: unknown option \"--fit\""},
+        {"voxel", {"--camera-out", "view.txt"}, "voxel: argument 1: unknown option \"--camera-out\""},
         {"voxel", {"--fast"},
          "voxel: argument 1: --fast is refused: voxel traces every mesh through its grid, whose statistics count "
          "each triangle test"},
