@@ -46,6 +46,8 @@ public:
     Vec3f getDirection() const override { return direction; }
     Vec3f getUp() const { return up; }
     float getAngle() const { return angle; }
+    float getAperture() const { return aperture; }
+    float getFocusDistance() const { return focusDistance; }
 
 private:
     Vec3f center;

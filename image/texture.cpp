@@ -80,6 +80,12 @@ float Texture::coverageBytes(int i, int j) const {
     return float(p[0] + p[1] + p[2]);
 }
 
+unsigned char Texture::coverageByte(int i, int j) const {
+    // A colour sum s is s / 3 over 255; its thirds round to nearest.
+    const int sum = int(coverageBytes(i, j));
+    return (unsigned char)(hasAlpha() ? sum : (sum + 1) / 3);
+}
+
 float Texture::coverage(float u, float v) const {
     const float filtered = bilinear(u, v, w, h, [this](int i, int j) { return coverageBytes(i, j); });
     return filtered / coverageScale();

@@ -47,6 +47,9 @@ public:
     // is (alpha 128 or more, or a grey mean of 127.5 or more), and a
     // filtered value lies between the texels' own. Such a texture cuts nothing.
     bool halfCoveredEverywhere() const { return halfCovered; }
+    // Texel (i, j)'s coverage as a byte, coverage * 255 rounded to nearest:
+    // at least 128 exactly where the texel's coverage is at least one half.
+    unsigned char coverageByte(int i, int j) const;
 
 private:
     // Texel (i, j)'s coverage times coverageScale(): its alpha byte, or the

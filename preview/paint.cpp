@@ -11,6 +11,7 @@
 #include "geometry/Sphere.h"
 #include "geometry/Transform.h"
 #include "geometry/Triangle.h"
+#include "preview/gl_textures.h"
 #include "shading/Material.h"
 
 namespace {
@@ -124,20 +125,26 @@ void Plane::paint() {
 
 // A mesh face with corner normals is drawn smooth, one with corner texture
 // coordinates textured. A face without coordinates shows a textured
-// material's plain colour, as the traced face does.
+// material's plain colour, as the traced face does. A cut-out face with
+// coordinates has its holes where the traced face has them.
 void Triangle::paint() {
     useMaterial(material);
     const bool smooth = corners != nullptr && corners->hasNormals;
     const bool textured = corners != nullptr && corners->hasCoordinates;
+    const Texture* cutout = textured ? corners->cutout : nullptr;
     if (!textured) glDisable(GL_TEXTURE_2D);
+    if (cutout != nullptr) beginCutout(*cutout);
     glBegin(GL_TRIANGLES);
     if (!smooth) glNormal3f(normal.x(), normal.y(), normal.z());
     for (int i = 0; i < 3; ++i) {
         if (smooth) glNormal3f(corners->normals[i].x(), corners->normals[i].y(), corners->normals[i].z());
         if (textured) glTexCoord2f(corners->coordinates[i].x(), corners->coordinates[i].y());
+        if (cutout != nullptr)
+            glMultiTexCoord2f(GL_TEXTURE1, corners->coordinates[i].x(), corners->coordinates[i].y());
         vertex(verts[i]);
     }
     glEnd();
+    if (cutout != nullptr) endCutout();
 }
 
 // A grid is an acceleration structure, not something to look at.

@@ -79,9 +79,15 @@ std::string field(const char* name, float value) { return std::string("    ") + 
 }  // namespace
 
 CameraSection sectionOf(const Camera& camera) {
-    if (const auto* perspective = dynamic_cast<const PerspectiveCamera*>(&camera))
-        return {true, perspective->getCenter(), normalisedBack(perspective->getDirection()),
-                normalisedBack(perspective->getUp()), degreesBack(perspective->getAngle())};
+    if (const auto* perspective = dynamic_cast<const PerspectiveCamera*>(&camera)) {
+        CameraSection section{true, perspective->getCenter(), normalisedBack(perspective->getDirection()),
+                              normalisedBack(perspective->getUp()), degreesBack(perspective->getAngle())};
+        if (perspective->hasAperture()) {
+            section.aperture = perspective->getAperture();
+            section.focusDistance = perspective->getFocusDistance();
+        }
+        return section;
+    }
     const auto* orthographic = dynamic_cast<const OrthographicCamera*>(&camera);
     CHECK(orthographic != nullptr);
     return {false, orthographic->getCenter(), normalisedBack(orthographic->getDirection()),
@@ -89,13 +95,18 @@ CameraSection sectionOf(const Camera& camera) {
 }
 
 std::string CameraSection::text() const {
-    return std::string(perspective ? "PerspectiveCamera" : "OrthographicCamera") + " {\n" + field("center", center) +
-           field("direction", direction) + field("up", up) + field(perspective ? "angle" : "size", lens) + "}\n";
+    std::string text = std::string(perspective ? "PerspectiveCamera" : "OrthographicCamera") + " {\n" +
+                       field("center", center) + field("direction", direction) + field("up", up) +
+                       field(perspective ? "angle" : "size", lens);
+    if (perspective && aperture > 0) text += field("aperture", aperture) + field("focusDistance", focusDistance);
+    return text + "}\n";
 }
 
 // As the scene reader makes it from the numbers text() writes.
 std::unique_ptr<Camera> CameraSection::camera() const {
-    if (perspective) return std::make_unique<PerspectiveCamera>(center, direction, up, DegreesToRadians(lens));
+    if (perspective)
+        return std::make_unique<PerspectiveCamera>(center, direction, up, DegreesToRadians(lens), aperture,
+                                                   focusDistance);
     return std::make_unique<OrthographicCamera>(center, direction, up, lens);
 }
 

@@ -19,9 +19,14 @@ struct CameraSection {
     Vec3f direction;
     Vec3f up;
     float lens;  // the angle in degrees, or the orthographic size
+    // A perspective camera's thin lens; written only where the aperture is
+    // above 0, since a camera of aperture 0 is the pinhole camera exactly.
+    float aperture = 0;
+    float focusDistance = 1;
 
     // The section, "PerspectiveCamera { ... }" or "OrthographicCamera { ... }",
-    // one field a line, ending with a newline; numbers read back as the same floats.
+    // one field a line (the lens fields last), ending with a newline; numbers
+    // read back as the same floats.
     std::string text() const;
 
     // The camera the scene reader makes from text().

@@ -6,9 +6,11 @@ but this script.
 
     python3 make_textured_can.py [folder]
 
-  textured_can.obj   the can (its side shaded smooth, smoothing group 1; its
-                     flat rims and lid without, "s off") and the card, with
-                     vertex normals (vn) and texture coordinates (vt)
+  textured_can.obj   the can, its side (rims and label) in smoothing group 1
+                     without vertex normals, so that the scene's "smooth"
+                     rounds it, and its lid flat ("s off"), its edge sharp;
+                     and the card, flat with a written normal (vn); texture
+                     coordinates (vt) on the label and the card
   textured_can.mtl   the materials: the printed label, the metal of the rims
                      and lid, the card
   can_label.png      the label, RGB: red and cream bands and a ring of dots
@@ -103,6 +105,13 @@ def numbers(values):
     return " ".join("0.000000" if word == "-0.000000" else word for word in written)
 
 
+def corner_word(v, vt, vn):
+    """A face corner: "v", "v/vt", "v//vn" or "v/vt/vn"."""
+    if vn is None:
+        return "%d" % v if vt is None else "%d/%d" % (v, vt)
+    return "%d/%s/%d" % (v, "" if vt is None else vt, vn)
+
+
 def mesh_text():
     lines = ["# A can with a label and a card with a star decal, made by make_textured_can.py.",
              "mtllib textured_can.mtl"]
@@ -129,8 +138,7 @@ def mesh_text():
     for h in heights:
         for s in range(SEGMENTS + 1):
             a = 2 * math.pi * s / SEGMENTS
-            ring[(h, s)] = (vertex((RADIUS * math.cos(a), h, -RADIUS * math.sin(a))),
-                            normal((math.cos(a), 0.0, -math.sin(a))))
+            ring[(h, s)] = vertex((RADIUS * math.cos(a), h, -RADIUS * math.sin(a)))
     label_v = {}
     for h in heights[1:3]:
         for s in range(SEGMENTS + 1):
@@ -140,18 +148,18 @@ def mesh_text():
         for s in range(SEGMENTS):
             corners = [(low, s), (low, s + 1), (high, s + 1), (high, s)]
             if material == "label":
-                c = [(ring[k][0], label_v[k], ring[k][1]) for k in corners]
+                c = [(ring[k], label_v[k], None) for k in corners]
             else:
-                c = [(ring[k][0], None, ring[k][1]) for k in corners]
+                c = [(ring[k], None, None) for k in corners]
             faces.append((material, "1", [c[0], c[1], c[2]]))
             faces.append((material, "1", [c[0], c[2], c[3]]))
 
-    # The lid: a flat fan, seen from above.
-    up = normal((0.0, 1.0, 0.0))
+    # The lid: a flat fan, seen from above. It shares the top ring with the
+    # side, but not its smoothing group, so the edge between them stays sharp.
     centre = vertex((0.0, TOP, 0.0))
     for s in range(SEGMENTS):
-        faces.append(("metal", "off", [(centre, None, up), (ring[(TOP, s)][0], None, up),
-                                       (ring[(TOP, s + 1)][0], None, up)]))
+        faces.append(("metal", "off", [(centre, None, None), (ring[(TOP, s)], None, None),
+                                       (ring[(TOP, s + 1)], None, None)]))
 
     # The card: upright, behind and to the left of the can, facing the camera.
     card = [(-3.4, 0.0, -1.6), (-1.2, 0.0, -1.0), (-1.2, 2.2, -1.0), (-3.4, 2.2, -1.6)]
@@ -174,7 +182,7 @@ def mesh_text():
         if smoothing != current[1] or material != current[0]:
             lines.append("s " + smoothing)
         current = (material, smoothing)
-        words = ["%d/%s/%d" % (a, "" if b is None else b, n) for a, b, n in corners]
+        words = [corner_word(a, b, n) for a, b, n in corners]
         lines.append("f " + " ".join(words))
     return "\n".join(lines) + "\n"
 

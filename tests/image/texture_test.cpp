@@ -125,6 +125,28 @@ TEST(Texture, ATextureHalfCoveredAtEveryTexelIsHalfCoveredEverywhere) {
     }
 }
 
+// A texel's coverage as a byte: its alpha, or its grey sum over 3 rounded to
+// nearest, so that the byte is 128 or more exactly where the coverage is at
+// least one half (a sum of 382 is 127.33, 383 is 127.67).
+TEST(Texture, ACoverageByteIsAtLeast128ExactlyWhereTheTexelIsHalfCovered) {
+    const struct {
+        const char* what;
+        std::vector<unsigned char> rgb, alpha;
+        unsigned char left, right;
+    } cases[] = {
+        {"alpha", {255, 255, 255, 0, 0, 0}, {127, 128}, 127, 128},
+        {"grey sums 382 and 383", {127, 128, 127, 128, 128, 127}, {}, 127, 128},
+        {"grey sums 0 and 765", {0, 0, 0, 255, 255, 255}, {}, 0, 255},
+        {"grey sums 1 and 2", {1, 0, 0, 1, 1, 0}, {}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Texture texture(2, 1, c.rgb, c.alpha);
+        EXPECT_EQ(int(texture.coverageByte(0, 0)), int(c.left));
+        EXPECT_EQ(int(texture.coverageByte(1, 0)), int(c.right));
+    }
+}
+
 // Textures made one after another never share a serial, even where the
 // later one takes the earlier one's place in memory; a copy, which holds the
 // same texels, keeps the serial.

@@ -31,14 +31,16 @@ struct Square {
     TriangleCorners corners[2];
     std::unique_ptr<Triangle> faces[2];
 
-    Square(Material* material, bool withCoordinates) {
-        const Vec3f p[4] = {Vec3f(-1, -1, 0), Vec3f(1, -1, 0), Vec3f(1, 1, 0), Vec3f(-1, 1, 0)};
+    // At depth z (nearer for smaller z); with the `cutout` texture's holes.
+    Square(Material* material, bool withCoordinates, float z = 0, const Texture* cutout = nullptr) {
+        const Vec3f p[4] = {Vec3f(-1, -1, z), Vec3f(1, -1, z), Vec3f(1, 1, z), Vec3f(-1, 1, z)};
         const Vec2f uv[4] = {Vec2f(0, 0), Vec2f(1, 0), Vec2f(1, 1), Vec2f(0, 1)};
         const int at[2][3] = {{0, 1, 2}, {0, 2, 3}};
         for (int f = 0; f < 2; ++f) {
             faces[f] = std::make_unique<Triangle>(p[at[f][0]], p[at[f][1]], p[at[f][2]], material);
             for (int c = 0; c < 3; ++c) corners[f].coordinates[c] = uv[at[f][c]];
             corners[f].hasCoordinates = withCoordinates;
+            corners[f].cutout = cutout;
             faces[f]->setCorners(&corners[f]);
         }
     }
@@ -145,6 +147,67 @@ TEST_F(TexturedPaint, EachTextureIsDrawnWithItsOwnTexelsAlsoWhereAnEarlierOneSto
         square.paint();
         gltest::expectNear(drawnAt(0.5f, 0.5f), colour, 2, "drawn");
     }
+}
+
+// 4 x 4 texels whose left two columns are holes and right two solid: by
+// their alpha (0 and 255, colour white), or without alpha by their grey
+// level (black and white).
+std::shared_ptr<const Texture> leftHalfCut(bool withAlpha) {
+    std::vector<unsigned char> rgb, alpha;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const unsigned char solid = i < 2 ? 0 : 255;
+            const unsigned char grey = withAlpha ? 255 : solid;
+            rgb.insert(rgb.end(), {grey, grey, grey});
+            alpha.push_back(solid);
+        }
+    return std::make_shared<Texture>(4, 4, rgb, withAlpha ? alpha : std::vector<unsigned char>());
+}
+
+// A cut-out face in front of a green one: through its holes the green face
+// shows, also when the cut-out face is drawn first and the depth test is on
+// (a hole writes no depth), and a face without holes drawn after it is
+// whole again. Without the alpha test the cut-out face would cover all.
+TEST_F(TexturedPaint, ACutOutFaceShowsWhatLiesBehindItsHoles) {
+    const std::shared_ptr<const Texture> alphaCut = leftHalfCut(true);
+    const std::shared_ptr<const Texture> greyCut = leftHalfCut(false);
+    TexturedPhongMaterial decal(alphaCut, Vec3f(1, 0, 0), Vec3f(0, 0, 0), 1, Vec3f(), Vec3f(), 1);
+    PhongMaterial red(Vec3f(1, 0, 0), Vec3f(0, 0, 0), 1, Vec3f(), Vec3f(), 1);
+    PhongMaterial green(Vec3f(0, 1, 0), Vec3f(0, 0, 0), 1, Vec3f(), Vec3f(), 1);
+    struct Case {
+        const char* what;
+        Material* material;
+        const Texture* cutout;
+        bool frontFirst;
+    };
+    const Case cases[] = {
+        {"map_Kd with alpha, back face first", &decal, alphaCut.get(), false},
+        {"map_Kd with alpha, front face first", &decal, alphaCut.get(), true},
+        {"grey map_d on a plain material, back face first", &red, greyCut.get(), false},
+        {"grey map_d on a plain material, front face first", &red, greyCut.get(), true},
+    };
+    const Vec3f shown[4] = {Vec3f(0, 255, 0), Vec3f(255, 0, 0), Vec3f(0, 255, 0), Vec3f(255, 0, 0)};
+    glEnable(GL_DEPTH_TEST);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Square front(c.material, true, -0.5f, c.cutout);
+        Square back(&green, true, 0.5f);
+        if (c.frontFirst) front.paint();
+        back.paint();
+        if (!c.frontFirst) front.paint();
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            gltest::expectNear(drawnAt(kQuadrantCentres[q].x(), kQuadrantCentres[q].y()), shown[q], 2, "drawn");
+        }
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Square whole(&red, true);
+        whole.paint();
+        for (int q = 0; q < 4; ++q) gltest::expectNear(drawnAt(kQuadrantCentres[q].x(), kQuadrantCentres[q].y()),
+                                                        Vec3f(255, 0, 0), 2, "whole");
+    }
+    glDisable(GL_DEPTH_TEST);
 }
 
 }  // namespace

@@ -247,9 +247,11 @@ TEST_F(Materials, TheExportedSpiderShowsItsTexturesFoundBesideTheFilesThatNameTh
 }
 
 // The bundled example of examples/textured: its label and its star show only
-// through the mesh's own materials, and the files carry what a smoothing or
-// cut-out renderer needs (smoothing groups, normals, texture coordinates, a
-// texture with transparent texels).
+// through the mesh's own materials, its can's side is rounded by `smooth`
+// from its smoothing group (it has no written normals: without the word it
+// is drawn in flat facets), and the files carry what a smoothing or cut-out
+// renderer needs (smoothing groups, normals, texture coordinates, a texture
+// with transparent texels).
 TEST_F(Materials, TheBundledTexturedCanShowsItsLabelAndItsDecalThroughUseMtl) {
     const fs::path example = RT_SOURCE_DIR "/examples/textured";
     for (const char* file : {"textured_can.txt", "textured_can.obj", "textured_can.mtl", "can_label.png",
@@ -258,11 +260,16 @@ TEST_F(Materials, TheBundledTexturedCanShowsItsLabelAndItsDecalThroughUseMtl) {
     std::string plain = program_test::contentsOf(directory / "textured_can.txt");
     const std::size_t useMtl = plain.find(" use_mtl");
     ASSERT_NE(useMtl, std::string::npos);
+    std::string faceted = plain;
     write("plain.txt", plain.erase(useMtl, 8));
+    const std::size_t smooth = faceted.find(" smooth }");
+    ASSERT_NE(smooth, std::string::npos);
+    write("faceted.txt", faceted.erase(smooth, 7));
     const program_test::Outcome outcome = run("lumen", {"--size", "160x90", "textured_can.txt", "textured.tga"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     ASSERT_EQ(run("lumen", {"--size", "160x90", "plain.txt", "plain.tga"}).status, 0);
+    ASSERT_EQ(run("lumen", {"--size", "160x90", "faceted.txt", "faceted.tga"}).status, 0);
     // The label's red (190, 30, 35) and the star's yellow (250, 205, 40), lit.
     const auto count = [](const Image& picture, bool (*hue)(const Vec3f&)) {
         int n = 0;
@@ -279,6 +286,16 @@ TEST_F(Materials, TheBundledTexturedCanShowsItsLabelAndItsDecalThroughUseMtl) {
     EXPECT_GT(count(*textured, yellow), 50);
     EXPECT_EQ(count(*untextured, red), 0);
     EXPECT_EQ(count(*untextured, yellow), 0);
+    // The side, some 25 x 45 pixels, is shaded otherwise across most of its
+    // facets; the floor, the card and the flat lid stay the same.
+    const std::unique_ptr<Image> flat = image("faceted.tga");
+    ASSERT_TRUE(flat);
+    int rounded = 0;
+    for (int y = 0; y < flat->Height(); y++)
+        for (int x = 0; x < flat->Width(); x++)
+            rounded += (flat->GetPixel(x, y) - textured->GetPixel(x, y)).Length() > 2 / 255.0f;
+    EXPECT_GT(rounded, 600);
+    EXPECT_LT(rounded, 1600);
 
     const std::string mesh = program_test::contentsOf(directory / "textured_can.obj");
     for (const char* statement : {"\ns 1\n", "\ns off\n", "\nvn ", "\nvt ", "\nusemtl card\n"})

@@ -105,7 +105,8 @@ TEST_F(Studio, AnOutputThatCannotBeWrittenOrASizeTooWideStopsBeforeTheWindowOpen
 // section; pasted into the scene in place of its camera, it renders in lumen,
 // at the same size and samples, to the bytes of studio's render. The
 // orthographic camera is turned too, the case whose direction no section
-// reads back to exactly (studio then renders through the section's camera).
+// reads back to exactly (studio then renders through the section's camera);
+// a camera with a thin lens writes it, one of aperture 0 writes none.
 TEST_F(Studio, TheCameraSectionRendersInLumenToTheBytesOfTheRender) {
     // A shiny ball by a mirror, so that highlights and reflections move with the camera too.
     const char* const rest = R"(
@@ -118,18 +119,27 @@ Materials {
 }
 Group { num_objects 2 MaterialIndex 1 Plane { normal 0 1 0 offset -1 } MaterialIndex 0 Sphere { center 0.8 0 -1 radius 1 } }
 )";
-    const char* const cameras[] = {
-        "PerspectiveCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 30 }",
-        "OrthographicCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 size 5 }",
+    struct Case {
+        const char* camera;
+        bool writesLens;
+    };
+    const Case cameras[] = {
+        {"PerspectiveCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 30 }", false},
+        {"OrthographicCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 size 5 }", false},
+        {"PerspectiveCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 30 aperture 0.4 focusDistance 8.5 }",
+         true},
+        {"PerspectiveCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 30 aperture 0 focusDistance 2 }",
+         false},
     };
     struct Drag {
         int button, x0, y0, x1, y1;
     };
     const Drag drags[] = {{1, 200, 200, 237, 151}, {2, 200, 150, 190, 213}, {3, 300, 200, 217, 200}};
-    for (const char* camera : cameras) {
+    for (const Case& c : cameras) {
+        const std::string camera = c.camera;
         SCOPED_TRACE(camera);
         xtest::StudioSession session;
-        session.write("scene2_bunny_mesh_5k.txt", std::string(camera) + rest);
+        session.write("scene2_bunny_mesh_5k.txt", camera + rest);
         ASSERT_TRUE(session.open({"--size", "48x30", "--samples", "4", "--camera-out", "view.txt"}))
             << session.errors();
         for (const Drag& drag : drags) {
@@ -137,7 +147,9 @@ Group { num_objects 2 MaterialIndex 1 Plane { normal 0 1 0 offset -1 } MaterialI
             ASSERT_TRUE(session.window.drag(drag.button, drag.x0, drag.y0, drag.x1, drag.y1));
             ASSERT_TRUE(session.render()) << session.output() << session.errors();
             const std::string section = xtest::readFile(session.path("view.txt"));
-            ASSERT_EQ(section.rfind(std::string(camera).substr(0, std::string(camera).find(' ')) + " {\n", 0), 0u)
+            ASSERT_EQ(section.rfind(camera.substr(0, camera.find(' ')) + " {\n", 0), 0u) << section;
+            EXPECT_EQ(section.find("    aperture 0.400000006\n    focusDistance 8.5\n}\n") != std::string::npos,
+                      c.writesLens)
                 << section;
             session.write("again.txt", section + rest);
             ASSERT_EQ(xtest::run({RT_BIN_DIR "/lumen", "--size", "48x30", "--samples", "4",

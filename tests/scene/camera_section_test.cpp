@@ -28,18 +28,22 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     return ::testing::AssertionFailure() << text;
 }
 
-// What a camera holds: its kind, frame and lens (radians or size).
+// What a camera holds: its kind, frame, lens (radians or size) and a
+// perspective camera's thin lens (aperture 0 for the pinhole camera, whose
+// focus distance means nothing).
 struct Held {
     bool perspective;
     Vec3f center, direction, up;
     float lens;
+    float aperture, focusDistance;
 };
 
 Held heldBy(const Camera& camera) {
     if (auto* p = dynamic_cast<const PerspectiveCamera*>(&camera))
-        return {true, p->getCenter(), p->getDirection(), p->getUp(), p->getAngle()};
+        return {true, p->getCenter(), p->getDirection(), p->getUp(), p->getAngle(), p->getAperture(),
+                p->hasAperture() ? p->getFocusDistance() : 1};
     auto* o = dynamic_cast<const OrthographicCamera*>(&camera);
-    return {false, o->getCenter(), o->getDirection(), o->getUp(), o->getSize()};
+    return {false, o->getCenter(), o->getDirection(), o->getUp(), o->getSize(), 0, 1};
 }
 
 // Two cameras holding the same floats, bit for bit.
@@ -51,6 +55,8 @@ Held heldBy(const Camera& camera) {
                       sameBits("up", actual.up, expected.up)})
         if (!same) return same;
     if (!sameBits(actual.lens, expected.lens)) return ::testing::AssertionFailure() << "lens " << actual.lens;
+    if (!sameBits(actual.aperture, expected.aperture) || !sameBits(actual.focusDistance, expected.focusDistance))
+        return ::testing::AssertionFailure() << "aperture " << actual.aperture << " focus " << actual.focusDistance;
     return ::testing::AssertionSuccess();
 }
 
@@ -84,6 +90,13 @@ TEST(CameraSection, ACameraReadFromASceneIsWrittenOneFieldALine) {
         // 0.1 has no float of its own: nine digits name the float that is read.
         {"OrthographicCamera { center 0.1 0 0 direction 1 0 0 up 0 0 1 size 0.1 }",
          "OrthographicCamera {\n    center 0.100000001 0 0\n    direction 1 0 0\n    up 0 0 1\n    size 0.100000001\n}\n"},
+        // A thin lens is written after the angle, to the float it was read as.
+        {"PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 30 aperture 0.3 focusDistance 7.5 }",
+         "PerspectiveCamera {\n    center 0 0 10\n    direction 0 0 -1\n    up 0 1 0\n    angle 30\n"
+         "    aperture 0.300000012\n    focusDistance 7.5\n}\n"},
+        // Aperture 0 is the pinhole camera: no lens is written.
+        {"PerspectiveCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 angle 30 aperture 0 focusDistance 3 }",
+         "PerspectiveCamera {\n    center 0 0 10\n    direction 0 0 -1\n    up 0 1 0\n    angle 30\n}\n"},
     };
     for (const SectionCase& c : cases) {
         SCOPED_TRACE(c.section);
@@ -110,6 +123,8 @@ TEST(CameraSection, EveryCameraTheMouseMadeReadsBackToTheSameFloats) {
         {"PerspectiveCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 30 }", true},
         {"PerspectiveCamera { center 3.7 -120 55.5 direction 0.3 0.8 -0.2 up 0.1 0.2 1 angle 47.3 }", true},
         {"PerspectiveCamera { center 0 85 560 direction 0 0 -1 up 0 1 0 angle 33.3333 }", true},
+        {"PerspectiveCamera { center 0 1 8 direction 0 -0.1 -1 up 0 1 -0.1 angle 30 aperture 0.1 focusDistance 8.3 }",
+         true},
         {"OrthographicCamera { center 0 0 10 direction 0 0 -1 up 0 1 0 size 4 }", false},
         {"OrthographicCamera { center -7 2 3 direction 0.7 -0.1 -0.3 up 0 1 0.05 size 12.5 }", false},
         {"OrthographicCamera { center -7 2 3 direction 0.7 -0.1 -0.3 up 0 1 0.05 size 12.5 }", true},
@@ -136,7 +151,7 @@ TEST(CameraSection, EveryCameraTheMouseMadeReadsBackToTheSameFloats) {
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 6 * 300);
+    EXPECT_EQ(compared, 7 * 300);
 }
 
 TEST(CameraSection, TheFileIsReplacedByTheSection) {
