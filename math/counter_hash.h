@@ -34,9 +34,13 @@ inline std::uint64_t hash(std::uint64_t pixel, std::uint32_t sample, std::uint32
 }
 
 // Two numbers in [0, 1), each a multiple of 2^-24, from the top 48 bits of h.
+// Each 24-bit part goes to float through a 32-bit integer: exact either way,
+// and far cheaper than the conversion of an unsigned 64-bit word.
 inline Vec2f unitPair(std::uint64_t h) {
     constexpr float scale = 1.0f / 16777216.0f;  // 2^-24
-    return Vec2f(float(h >> 40) * scale, float((h >> 16) & 0xFFFFFF) * scale);
+    const auto high = std::int32_t(h >> 40);
+    const auto low = std::int32_t((h >> 16) & 0xFFFFFF);
+    return Vec2f(float(high) * scale, float(low) * scale);
 }
 
 }  // namespace counter_hash

@@ -51,13 +51,15 @@ public:
     float Length() const { return std::sqrt(data[0] * data[0] + data[1] * data[1] + data[2] * data[2]); }
 
     // A zero vector, or one whose length is not a number, stays as it is.
-    void Normalize() {
-        float length = Length();
+    // Returns the length it had (Length()), for callers that need both.
+    float Normalize() {
+        const float length = Length();
         if (length > 0) {
             data[0] /= length;
             data[1] /= length;
             data[2] /= length;
         }
+        return length;
     }
 
     void Negate() {

@@ -95,8 +95,7 @@ void RayTracer::addAreaLight(const Ray& ray, Hit& hit, const AreaLight& light, V
             if (!light.pointFor(point, place, onLight)) continue;
             RayTracingStats::IncrementNumShadowRays();
             Vec3f dir = onLight - point;
-            const float distance = dir.Length();
-            dir.Normalize();
+            const float distance = dir.Normalize();
             if (!isShadowed(hit, dir, distance)) color += material->shade(ray, &hit, dir, light.sampleColor());
         }
     }

@@ -30,6 +30,9 @@ public:
     // square lies, at `jitter` (in [0, 1)^2) within its cell: the stratified
     // layout of math/strata.h for a square count, sample i * k + j.
     Vec2f placeOf(int i, int j, const Vec2f& jitter) const {
+        // One cell: the jitter itself, which is what the sum and product
+        // below give exactly for i = j = 0 and 1 / k = 1.
+        if (k == 1) return jitter;
         return Vec2f((float(i) + jitter.x()) * inverseK, (float(j) + jitter.y()) * inverseK);
     }
     // The colour of each of the k x k samples: the light's colour times 1 / k^2.
