@@ -22,6 +22,12 @@ public:
     // `lens` in the unit square. Without an aperture, generateRay(point).
     virtual bool hasAperture() const { return false; }
     virtual Ray generateSampleRay(Vec2f point, Vec2f lens) const;
+    // False only where no ray of a width x height image (sub-samples and
+    // jitter included) can pass within `radius` of `ballCentre`, with a wide
+    // margin for rounding; true wherever that is not proven.
+    virtual bool mayShowBall(const Vec3f& /*ballCentre*/, double /*radius*/, int /*width*/, int /*height*/) const {
+        return true;
+    }
     virtual void print() const = 0;
 #ifdef RT_PREVIEW
     // The projection for a window of w x h pixels, and the viewing

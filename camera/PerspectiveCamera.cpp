@@ -96,6 +96,56 @@ std::string PerspectiveCamera::sizeFault(int width, int height) const {
            justBelow(180 / ratio) + " degrees";
 }
 
+bool PerspectiveCamera::mayShowBall(const Vec3f& ballCentre, double radius, int width, int height) const {
+    if (hasAperture()) return true;
+    // The view's frame: w the direction, v the part of up across it (up =
+    // k w + |u'| v), h = w x v. A ray's direction is c w + sx (w x up) +
+    // sy up = (c + sy k) w + |u'| (sx h + sy v), where |sx| <= sin(reach
+    // across) and |sy| <= sin(reach up): an image point lies at most
+    // (side / 2 + 1) / (shorter - 1) from the image's centre along a side
+    // (sub-samples reach half a pixel past the outer pixels' centres).
+    const double w[3] = {direction.x(), direction.y(), direction.z()};
+    const double k = double(up.Dot3(direction));
+    double v[3] = {up.x() - k * w[0], up.y() - k * w[1], up.z() - k * w[2]};
+    const double across = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(across > 1e-3)) return true;
+    for (double& x : v) x /= across;
+    const double h[3] = {w[1] * v[2] - w[2] * v[1], w[2] * v[0] - w[0] * v[2], w[0] * v[1] - w[1] * v[0]};
+    const double divisor = std::min(width, height) - 1;
+    const auto sineOfReach = [&](int side) {
+        return std::sin(std::min((side / 2.0 + 1) / divisor * double(angle), kPi / 2));
+    };
+    const double sx = sineOfReach(width), sy = sineOfReach(height);
+    const double c = std::cos(angle / 2.0);
+    // The slopes the rays take: up or down (sy |u'| / (c + sy k) grows with
+    // sy), and sideways (largest where c + sy k is least).
+    const double lowest = c - sy * std::fabs(k);
+    if (!(lowest > 0)) return true;
+    const double slopeUp = sy * across / (c + sy * k), slopeDown = -sy * across / (c - sy * k);
+    const double slopeSide = sx * across / lowest;
+    // The ball's centre in the frame.
+    const double d[3] = {double(ballCentre.x()) - center.x(), double(ballCentre.y()) - center.y(),
+                         double(ballCentre.z()) - center.z()};
+    const double x = d[0] * h[0] + d[1] * h[1] + d[2] * h[2];
+    const double y = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+    const double z = d[0] * w[0] + d[1] * w[1] + d[2] * w[2];
+    const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    // The shape tests work in float on points as far out as the eye, the
+    // ball and the ray's length: their rounding moves a point by far less
+    // than 1e-5 of those. 0.01 of the distance is far more than the
+    // rounding of the rays' directions (about 1e-6) can turn them.
+    const double pad = radius + 1e-5 * (double(center.Length()) + double(ballCentre.Length()) + distance + radius) +
+                       0.01 * distance;
+    // Every ray runs forward, so the ball is out of view when it lies
+    // wholly beyond one of the four planes through the eye that the slopes
+    // bound, or behind the eye.
+    const auto beyond = [pad](double along, double slope, double z) {
+        return (along - slope * z) / std::sqrt(1 + slope * slope) > pad;
+    };
+    return !(-z > pad || beyond(y, slopeUp, z) || beyond(-y, -slopeDown, z) || beyond(x, slopeSide, z) ||
+             beyond(-x, slopeSide, z));
+}
+
 void PerspectiveCamera::print() const {
     camera_frame::print("Perspective Camera: ", center, direction, up, "\tAngle: ", angle);
     if (hasAperture()) std::cout << "\tAperture: " << aperture << "\n\tFocus distance: " << focusDistance << std::endl;

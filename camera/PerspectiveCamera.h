@@ -27,6 +27,9 @@ public:
     // never reaches the plane of focus (possible only where up is not
     // perpendicular to direction) is returned as it is.
     Ray generateSampleRay(Vec2f point, Vec2f lens) const override;
+    // Proven for a pinhole camera: every ray lies in a cone about the
+    // direction (wider where up leans towards the direction).
+    bool mayShowBall(const Vec3f& ballCentre, double radius, int width, int height) const override;
     void print() const override;
 #ifdef RT_PREVIEW
     void glInit(int w, int h) override;

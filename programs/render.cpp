@@ -24,6 +24,21 @@ namespace {
 
 constexpr float kNothingMet = std::numeric_limits<float>::infinity();
 
+// The area lights whose shapes a camera ray of the image may meet, in their
+// order (which settles ties). A light out of view would only cost every
+// camera ray its shape test.
+std::vector<const AreaLight*> shapesInView(const std::vector<const AreaLight*>& lights, const Camera& camera,
+                                           int width, int height) {
+    std::vector<const AreaLight*> seen;
+    for (const AreaLight* light : lights) {
+        Vec3f centre;
+        double radius;
+        if (light->boundingBall(centre, radius) && camera.mayShowBall(centre, radius, width, height))
+            seen.push_back(light);
+    }
+    return seen;
+}
+
 }  // namespace
 
 Image render(const PictureSettings& picture, SceneParser* theScene, float t_min, ShadingFunction renderOption,
@@ -37,7 +52,7 @@ Image render(const PictureSettings& picture, SceneParser* theScene, float t_min,
     Camera* camera = theScene->getCamera();
     Object3D* root = grid != nullptr ? static_cast<Object3D*>(grid) : theScene->getGroup();
     const ImagePlane plane(width, height, std::min(width, height) - 1, picture.samples);
-    const std::vector<const AreaLight*>& lightShapes = theScene->getAreaLights();
+    const std::vector<const AreaLight*> lightShapes = shapesInView(theScene->getAreaLights(), *camera, width, height);
     scanPixels(width, height, loop, [&](int x, int y) {
         image.SetPixel(x, y, plane.meanColor(x, y, [&](const Vec2f& point, const SampleStream& stream) {
             currentRenderContext().sampling = stream;

@@ -1,5 +1,6 @@
 #include "shading/area_light.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -64,6 +65,17 @@ float QuadLight::shapeHit(const Ray& ray, float tmin) const {
     return (a >= 0 && a <= 1 && b >= 0 && b <= 1) ? t : kNever;
 }
 
+bool QuadLight::boundingBall(Vec3f& centre, double& radius) const {
+    if (!sided) return false;
+    // The parallelogram's farthest points from its middle are its corners,
+    // half a diagonal away.
+    centre = corner + (edge1 + edge2) * 0.5f;
+    const double diagonal = std::max((edge1 + edge2).Length(), (edge1 - edge2).Length());
+    // The centre's and the lengths' rounding is covered by the last term.
+    radius = 0.5 * diagonal + 1e-6 * (double(centre.Length()) + diagonal);
+    return true;
+}
+
 void QuadLight::print() const {
     std::cout << "Quad Light: corner=(" << Components{corner} << ") edge1=(" << Components{edge1} << ") edge2=("
               << Components{edge2} << ") color=(" << Components{color} << ") samples=" << samplesPerSide()
@@ -104,6 +116,13 @@ float SphereLight::shapeHit(const Ray& ray, float tmin) const {
     const float farther = float((-b + root) / (2 * a));
     if (nearer > tmin) return nearer;
     return farther > tmin ? farther : kNever;
+}
+
+bool SphereLight::boundingBall(Vec3f& centre, double& ballRadius) const {
+    if (!(radius > 0)) return false;
+    centre = position;
+    ballRadius = radius;
+    return true;
 }
 
 void SphereLight::print() const {

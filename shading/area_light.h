@@ -46,6 +46,9 @@ public:
     // The ray's parameter where it first meets the light's shape beyond
     // tmin, or +infinity where it does not.
     virtual float shapeHit(const Ray& ray, float tmin) const = 0;
+    // A ball holding the light's shape, or false where the shape is never
+    // seen (then shapeHit never meets it).
+    virtual bool boundingBall(Vec3f& centre, double& radius) const = 0;
 
     const AreaLight* asAreaLight() const override { return this; }
 #ifdef RT_PREVIEW
@@ -69,6 +72,7 @@ public:
     // corner + place.x * edge1 + place.y * edge2.
     bool pointFor(const Vec3f& p, const Vec2f& place, Vec3f& onLight) const override;
     float shapeHit(const Ray& ray, float tmin) const override;
+    bool boundingBall(Vec3f& centre, double& radius) const override;
     void print() const override;
 
 private:
@@ -91,6 +95,7 @@ public:
 
     bool pointFor(const Vec3f& p, const Vec2f& place, Vec3f& onLight) const override;
     float shapeHit(const Ray& ray, float tmin) const override;
+    bool boundingBall(Vec3f& centre, double& radius) const override;
     void print() const override;
 
 private:

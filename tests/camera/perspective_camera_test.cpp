@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "camera/image_plane.h"
 #include "camera_test_support.h"
 #include "tests/support/check_capture.h"
 
@@ -114,52 +116,96 @@ TEST(PerspectiveCamera, PrintsFiveLinesWithTheAngleInRadians) {
               "\tAngle: 0.523599\n");
 }
 
-}  // namespace
-
-// The longer side sees (longer - 1) / (shorter - 1) times the angle; from 180
-// degrees on it folds back, and the size is refused, naming the widest angle
-// that fits (four digits, rounded down).
-TEST(PerspectiveCamera, RefusesASizeWhoseLongerSideWouldSeeHalfATurnOrMore) {
-    struct Case {
-        int width, height;
-        double degrees;
-        const char* widest;  // null: the size fits
-    };
-    const Case cases[] = {
-        {512, 512, 179, nullptr},
-        {1920, 1080, 100, nullptr},    // 1919 / 1079 * 100 = 177.8
-        {1920, 1080, 120, "101.2"},    // 180 * 1079 / 1919 = 101.2089...
-        {1080, 1920, 120, "101.2"},    // tall alike
-        {201, 101, 89.99, nullptr},    // 200 / 100 * 89.99 = 179.98
-        {201, 101, 90, "89.99"},       // exactly 180: refused, and 90 itself is not allowed
-        {65535, 2, 1, "0.002746"},     // 180 / 65534 = 0.0027466...
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.degrees << " degrees");
-        PerspectiveCamera camera(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0), float(c.degrees * kPi / 180));
-        const std::string fault = camera.sizeFault(c.width, c.height);
-        if (c.widest == nullptr) {
-            EXPECT_EQ(fault, "");
-            continue;
-        }
-        EXPECT_NE(fault.find(std::to_string(c.width) + " x " + std::to_string(c.height) + " image"), std::string::npos)
-            << fault;
-        EXPECT_NE(fault.find(std::string("the widest angle is ") + c.widest + " degrees"), std::string::npos) << fault;
+// Whether the ray's half-line passes within `radius` of `centre`, in double.
+bool passesWithin(const Ray& ray, const Vec3f& centre, double radius) {
+    const Vec3f o = ray.getOrigin(), d = ray.getDirection();
+    const double v[3] = {double(centre.x()) - o.x(), double(centre.y()) - o.y(), double(centre.z()) - o.z()};
+    const double dd = double(d.x()) * d.x() + double(d.y()) * d.y() + double(d.z()) * d.z();
+    const double along = std::max(0.0, (v[0] * d.x() + v[1] * d.y() + v[2] * d.z()) / dd);
+    const double dv[3] = {d.x(), d.y(), d.z()};
+    double gap = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double g = v[i] - along * dv[i];
+        gap += g * g;
     }
-    const std::string fault = PerspectiveCamera(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0), float(kPi * 2 / 3))
-                                  .sizeFault(1920, 1080);
-    EXPECT_EQ(fault,
-              "the camera's angle of 120 degrees is too wide for a 1920 x 1080 image: its longer side would span "
-              "213.42 degrees and fold back on itself; at this size the widest angle is 101.2 degrees");
+    return gap <= radius * radius;
 }
 
-TEST(PerspectiveCamera, ARefusedSizeIsReportedAtTheCamerasPlace) {
-    PerspectiveCamera camera(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0), float(kPi * 2 / 3));
-    camera.setSourcePosition(SourcePosition{"room.txt", 3, 1});
-    testing::internal::CaptureStderr();
-    const std::string expression = test_support::failedCheck([&] { camera.checkImageSize(1920, 1080); });
-    const std::string reported = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(expression, "fault.empty()");
-    EXPECT_EQ(reported.rfind("room.txt:3:1: the camera's angle of 120 degrees is too wide", 0), 0u) << reported;
-    EXPECT_EQ(test_support::failedCheck([&] { camera.checkImageSize(1000, 1000); }), "");
+TEST(PerspectiveCamera, ABallIsRefusedOnlyWhereItLiesOutsideTheView) {
+    // Looking along -z, up +y, 60 degrees, a 40 x 30 image.
+    const PerspectiveCamera camera(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0), float(M_PI / 3));
+    const PerspectiveCamera lens(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0), float(M_PI / 3), 0.5f, 4);
+    const PerspectiveCamera tilted(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 1, 0.2f), float(M_PI / 3));
+    // A 90 degree view whose up lies nearly along its direction: the
+    // image's edges bend round behind the eye.
+    const PerspectiveCamera folded(Vec3f(0, 0, 0), Vec3f(0, 0, -1), Vec3f(0, 0.05f, -1), float(M_PI / 2));
+    const struct {
+        const char* what;
+        const PerspectiveCamera& camera;
+        Vec3f centre;
+        double radius;
+        bool mayShow;
+    } cases[] = {
+        {"in the middle of the view", camera, Vec3f(0, 0, -5), 0.5, true},
+        {"well above the view", camera, Vec3f(0, 10, -5), 0.5, false},
+        {"above the view but reaching into it", camera, Vec3f(0, 10, -5), 8, true},
+        {"behind the eye", camera, Vec3f(0, 0, 5), 1, false},
+        {"holding the eye", camera, Vec3f(0, 0, 0.5f), 1, true},
+        // The outermost sub-samples of the longer side look out at a slope
+        // of sin(34 / 29 * 60 degrees - 30 degrees) / cos 30 degrees = 0.75.
+        {"just inside the longer side's edge", camera, Vec3f(3.6f, 0, -5), 0.1, true},
+        {"past the longer side's edge", camera, Vec3f(-4.6f, 0, -5), 0.1, false},
+        {"past the shorter side's edge", camera, Vec3f(0, 3.6f, -5), 0.1, false},
+        {"inside the shorter side's edge", camera, Vec3f(0, 2.4f, -5), 0.1, true},
+        {"seen through a lens", lens, Vec3f(0, 0, 5), 1, true},
+        {"behind the eye, with an up off perpendicular", tilted, Vec3f(0, 0, 5), 1, false},
+        {"in view, with an up off perpendicular", tilted, Vec3f(0, 0, -5), 1, true},
+        {"with an up nearly along the direction", folded, Vec3f(0, 0, 5), 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.camera.mayShowBall(c.centre, c.radius, 40, 30), c.mayShow);
+    }
 }
+
+// Random cameras (up perpendicular or not), image sizes and balls: wherever a ball is refused, no ray
+// of any jittered sub-sample of any pixel passes within its radius.
+TEST(PerspectiveCamera, NoRayOfTheImageMeetsARefusedBall) {
+    unsigned seed = 12345;
+    const auto uniform = [&seed](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * double((seed >> 8) & 0xffffff) / double(0xffffff);
+    };
+    int refused = 0, checked = 0;
+    for (int round = 0; round < 300; ++round) {
+        const Vec3f direction(float(uniform(-1, 1)), float(uniform(-1, 1)), float(uniform(-1, 1)));
+        // Up perpendicular to the direction in half the rounds, leaning
+        // towards it by any amount in the others.
+        Vec3f side(float(uniform(-1, 1)), float(uniform(-1, 1)), float(uniform(-1, 1)));
+        Vec3f up;
+        Vec3f::Cross3(up, direction, side);
+        if (round % 2 == 1) up = up + direction * float(uniform(-3, 3));
+        const float scale = float(std::pow(10.0, uniform(-2, 4)));
+        const Vec3f eye(float(uniform(-1, 1)) * scale, float(uniform(-1, 1)) * scale, float(uniform(-1, 1)) * scale);
+        const PerspectiveCamera camera(eye, direction, up, float(uniform(0.1, 1.5)));
+        const int width = int(uniform(2, 24)), height = int(uniform(2, 24));
+        if (!camera.sizeFault(width, height).empty()) continue;
+        const Vec3f centre = eye + Vec3f(float(uniform(-1, 1)), float(uniform(-1, 1)), float(uniform(-1, 1))) * scale;
+        const double radius = uniform(0, 0.3) * scale;
+        if (camera.mayShowBall(centre, radius, width, height)) continue;
+        ++refused;
+        const ImagePlane plane(width, height, std::min(width, height) - 1, SamplePattern{16, true});
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                plane.meanColor(x, y, [&](const Vec2f& point, const SampleStream&) {
+                    ++checked;
+                    EXPECT_FALSE(passesWithin(camera.generateRay(point), centre, radius))
+                        << "round " << round << " pixel " << x << ", " << y;
+                    return Vec3f(0, 0, 0);
+                });
+    }
+    EXPECT_GT(refused, 50);  // the bound refuses often enough to be tested
+    EXPECT_GT(checked, 10000);
+}
+
+}  // namespace

@@ -169,4 +169,30 @@ TEST(AreaLight, TheFirstShapeMetIsTheNearestBeforeTheLimit) {
     EXPECT_EQ(firstShapeMet({}, up, 0, kNever), nullptr);
 }
 
+// The ball holds every point of the shape; a shape never seen has none.
+TEST(AreaLight, TheBoundingBallHoldsTheShapeWhereItCanBeSeen) {
+    const QuadLight skewed(Vec3f(-1, 5, 2), Vec3f(3, 1, 0), Vec3f(-2, 0, 4), Vec3f(1, 1, 1), 1);
+    const QuadLight segment(Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(2, 0, 0), Vec3f(1, 1, 1), 1);
+    const SphereLight ball(Vec3f(1, 2, 3), 0.5f, Vec3f(1, 1, 1), 1);
+    const SphereLight point(Vec3f(1, 2, 3), 0, Vec3f(1, 1, 1), 1);
+    for (const QuadLight* quad : {&kQuad, &skewed}) {
+        Vec3f centre;
+        double radius;
+        ASSERT_TRUE(quad->boundingBall(centre, radius));
+        for (float a = 0; a <= 1; a += 0.125f)
+            for (float b = 0; b <= 1; b += 0.125f) {
+                Vec3f onLight;
+                quad->pointFor(centre + Vec3f(0, 0, 100), Vec2f(a, b), onLight);
+                EXPECT_LE((onLight - centre).Length(), radius) << a << " " << b;
+            }
+    }
+    Vec3f centre;
+    double radius;
+    ASSERT_TRUE(ball.boundingBall(centre, radius));
+    expectEqual(centre, Vec3f(1, 2, 3));
+    EXPECT_EQ(radius, 0.5);
+    EXPECT_FALSE(segment.boundingBall(centre, radius));  // parallel edges: never seen
+    EXPECT_FALSE(point.boundingBall(centre, radius));
+}
+
 }  // namespace
