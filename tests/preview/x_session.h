@@ -144,6 +144,11 @@ public:
 
 private:
     Xvfb() {
+        // Mesa's software renderer then draws on the thread that calls it:
+        // its own worker threads meet through locks of an uninstrumented
+        // library, which ThreadSanitizer reports as races in our children.
+        // The pictures are the same either way.
+        setenv("LP_NUM_THREADS", "0", 0);
         if (const char* inherited = std::getenv("RT_TEST_DISPLAY")) {
             display = inherited;
             setenv("DISPLAY", inherited, 1);
