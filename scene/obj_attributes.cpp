@@ -66,14 +66,7 @@ void ObjAttributes::Numbers::put(std::size_t cornerNumber, std::int32_t value) {
 }
 
 SourcePosition ObjAttributes::positionOf(const std::string& text, std::size_t offset) const {
-    int line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (endsLine(text, i)) {
-            ++line;
-            lineStart = i + 1;
-        }
-    return SourcePosition{name, line, static_cast<int>(offset - lineStart + 1)};
+    return LineIndex(text).at(name, offset);
 }
 
 void ObjAttributes::readStatement(const std::string& text, std::size_t start, std::size_t end) {

@@ -107,17 +107,7 @@ public:
     bool readsAsPlainSubset() const { return plainReading; }
 
     // Where byte `offset` of the text lies.
-    SourcePosition positionOf(std::size_t offset) const {
-        int line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < offset; ++i) {
-            if (isLineEnd(i)) {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        return SourcePosition{name, line, static_cast<int>(offset - lineStart + 1)};
-    }
+    SourcePosition positionOf(std::size_t offset) const { return LineIndex(text).at(name, offset); }
 
 private:
     bool atEnd() const { return pos >= text.size(); }
