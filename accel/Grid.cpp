@@ -30,8 +30,6 @@ int checkedCellCounts(int nx, int ny, int nz) {
     return nx;
 }
 
-bool isFinite(Vec3f v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
-
 // The name the scene format gives the object's kind.
 const char* kindOf(const Object3D& o) {
     if (dynamic_cast<const Sphere*>(&o) != nullptr) return "Sphere";

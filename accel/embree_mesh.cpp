@@ -109,8 +109,6 @@ void EmbreeMesh::build() {
 
 namespace {
 
-bool isFinite(const Vec3f& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
-
 // The float next to x towards +infinity (up) or -infinity, as std::nextafter
 // gives it, inline: it runs twice for every ray. x is not a NaN; an
 // infinity towards itself stays.

@@ -30,8 +30,6 @@ std::ostream& operator<<(std::ostream& out, const Vec3f& v) {
     return out << v.x() << ", " << v.y() << ", " << v.z();
 }
 
-bool isFinite(const Vec3f& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
-
 // Below this sine of the angle between them, up and the direction span no
 // image plane (their normalised cross product vanishes to rounding).
 constexpr float kMinSineToUp = 1e-6f;

@@ -121,6 +121,9 @@ private:
     float data[3];
 };
 
+// Whether every component is a finite number.
+inline bool isFinite(const Vec3f& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
 inline void Add(Vec3f& a, const Vec3f& b, const Vec3f& c) {
     a.data[0] = b.data[0] + c.data[0];
     a.data[1] = b.data[1] + c.data[1];

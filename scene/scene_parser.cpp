@@ -303,8 +303,6 @@ int readLightSamples(SceneLexer& in) {
     return samples;
 }
 
-bool isFinite(const Vec3f& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
-
 }  // namespace
 
 Light* SceneParser::parseQuadLight(SceneLexer& in) {
