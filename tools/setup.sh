@@ -26,7 +26,7 @@ packages=(cmake g++ make
 for purpose in "$@"; do
   case $purpose in
     tests) packages+=(libgtest-dev libgmock-dev) ;;
-    bench) packages+=(libbenchmark-dev) ;;
+    bench) packages+=(libbenchmark-dev python3) ;;  # python3: the bench turns a fetched scan into OBJ
     *) echo "usage: tools/setup.sh [tests] [bench]" >&2; exit 2 ;;
   esac
 done
